@@ -6,3 +6,8 @@ void LedgerPen::note(const OpenWork::Change& change) {
 }
 
 std::string LedgerPen::path() const { return file.empty() ? OpenWork().path() : file; }
+
+OpenWork::Ledger LedgerPen::entries() {
+    OpenWork ledger = file.empty() ? OpenWork() : OpenWork(file);
+    return ledger.entries(LedgerKey());
+}

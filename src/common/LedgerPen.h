@@ -31,6 +31,10 @@ public:
     void givenUp(const OpenWork::Record& entry) { note({OpenWork::Change::GIVE_UP, entry}); }
     void cleared() { note({OpenWork::Change::CLEAR_GIVEN_UP, {}}); }
 
+    // Every entry, an unreadable ledger kept aside first (OpenWork::entries): a write, as the
+    // stand-in that names the kept file is.
+    OpenWork::Ledger entries();
+
     // The ledger it writes.
     std::string path() const;
 

@@ -249,7 +249,9 @@ void format_entry(std::ostream& out, const OpenWork::Record& record) {
     out << "release " << (record.productId.empty() ? "-" : record.productId) << " "
         << (record.version.empty() ? "-" : record.version) << "\n";
     out << "command " << escaped(record.command) << "\n";
-    for (const auto& [name, version] : record.packages) out << "package " << name << " " << version << "\n";
+    // A package the entry waits on at whatever version the product has it is written with "*".
+    for (const auto& [name, version] : record.packages)
+        out << "package " << name << " " << (version.empty() ? "*" : version) << "\n";
     for (const std::string& name : record.removals) out << "removal " << name << "\n";
     for (const std::string& name : record.extensions) out << "extension " << escaped(name) << "\n";
     for (const OpenWork::Action& action : record.postActions) out << "action " << action_line(action) << "\n";
@@ -338,7 +340,7 @@ std::optional<OpenWork::Record> parse_entry(std::istream& in, OpenWork::Kind kin
         } else if (key == "package") {
             const auto [name, version] = split_key(rest);
             if (!is_word(name) || !is_word(version)) return std::nullopt;
-            record.packages.emplace_back(name, version);
+            record.packages.emplace_back(name, version == "*" ? std::string() : version);
         } else if (key == "removal") {
             if (!is_word(rest)) return std::nullopt;
             record.removals.push_back(rest);
@@ -708,6 +710,10 @@ std::string OpenWork::setAsideWithStandIn(int dirFd, const std::string& name) {
     return keptAs;
 }
 
+OpenWork::Ledger OpenWork::entries() { return entries(false); }
+
+OpenWork::Ledger OpenWork::entries(LedgerKey) { return entries(true); }
+
 OpenWork::Ledger OpenWork::entries(bool setAside) {
     std::lock_guard<std::recursive_mutex> guard(recordMutex);
     Directory directory(fileops::file_dirname(file));
@@ -728,22 +734,22 @@ OpenWork::Ledger OpenWork::entries(bool setAside) {
     return load(setAside, directory.fd(), true);
 }
 
-std::optional<OpenWork::Record> OpenWork::read(bool setAside) {
-    for (Record& entry : entries(setAside))
+std::optional<OpenWork::Record> OpenWork::read() {
+    for (Record& entry : entries())
         if (entry.remaining != 0) return std::move(entry);
     return std::nullopt;
 }
 
 OpenWork::Ledger OpenWork::givenUp() {
     Ledger found;
-    for (Record& entry : entries(false))
+    for (Record& entry : entries())
         if (entry.givenUp != 0) found.push_back(std::move(entry));
     return found;
 }
 
 unsigned OpenWork::remaining() {
     unsigned steps = 0;
-    for (const Record& entry : entries(false)) steps |= entry.remaining;
+    for (const Record& entry : entries()) steps |= entry.remaining;
     return steps;
 }
 

@@ -134,15 +134,17 @@ public:
     // per file in a process): not a regular file of one link, not root's own or writable by others,
     // or in a directory that is a symbolic link, not root's own or writable by others. One that is
     // root's own but unreadable, damaged, too large, of the oldest format or a record of the previous
-    // format that names no release is kept aside under a name of its own and stands as one entry of
-    // kind ASIDE owing UNREAD, until the admin gives it up. Moving aside happens only with setAside,
-    // in a directory that is root's alone: the entry that stands for it is on the disk before the
-    // ledger is moved, and raises error (the ledger left where it was) when it cannot be written. A
-    // ledger of the previous format that names its release is read as one entry. Never waits on what
-    // lies at the path.
-    Ledger entries(bool setAside = true);
+    // format that names no release stands as one entry of kind ASIDE owing UNREAD, until the admin
+    // gives it up. A ledger of the previous format that names its release is read as one entry.
+    // Only reads; never waits on what lies at the path.
+    Ledger entries();
+    // The same, with an unreadable ledger kept aside under a name of its own first, in a directory
+    // that is root's alone: a write, the pen's alone. The entry that stands for it is on the disk
+    // before the ledger is moved, and raises error (the ledger left where it was) when it cannot be
+    // written.
+    Ledger entries(LedgerKey key);
     // The first entry that still owes a step; none when there is none.
-    std::optional<Record> read(bool setAside = true);
+    std::optional<Record> read();
     // The entries with steps given up.
     Ledger givenUp();
 
@@ -169,6 +171,7 @@ public:
     static std::string stepNames(unsigned steps);
 
 private:
+    Ledger entries(bool setAside);
     Ledger load(bool setAside, int dirFd, bool dirTrusted);
     // Moves the unreadable ledger aside, with the ledger that stands for it in its place; where it
     // was kept. Raises error, the ledger left where it was, when the stand-in cannot be written.

@@ -8,8 +8,8 @@
 #include "common/Log.h"
 #include "common/ProductsProgress.h"
 #include "common/error.h"
-#include "components/AvailablePackages.h"
 #include "common/fileops.h"
+#include "components/AvailablePackages.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
@@ -181,7 +181,11 @@ void ComponentManager::getPackagesToInstall(cpkgs_t& out, Repository* repository
     PackagesToInstall visitor(out, repo, configurator.get());
     accept(visitor);
     for (const Package* extra : additionalPackages) {
-        if (extra->getType() != 'd') continue;
+        // A package that the run brings to an owed entry's release (its earlier command again).
+        if (extra->getType() != 'd') {
+            if (std::find(out.begin(), out.end(), extra) == out.end()) out.push_back(extra);
+            continue;
+        }
         const DependencyPtr obsolete = extra->getObsolete(0);
         if (obsolete && repo->findInstalled(StringPool::intern(obsolete->getName()))) out.push_back(extra);
     }

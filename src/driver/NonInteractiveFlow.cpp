@@ -362,7 +362,7 @@ void mark_names(ComponentManager& components, const std::string& productId, cons
 void mark_owed_components(ComponentManager& components, const BuildManager& inventory, const std::string& productId) {
     // The entry of the selected release that owes its packages (another release's may owe other steps).
     std::optional<OpenWork::Record> owed;
-    for (const OpenWork::Record& entry : OpenWork().entries(false))
+    for (const OpenWork::Record& entry : OpenWork().entries())
         if (entry.kind == OpenWork::Kind::INSTALL && entry.productId == productId &&
             (entry.remaining & OpenWork::PACKAGES) != 0 && entry.version == inventory.getSelectedVersion(productId))
             owed = entry;
@@ -611,6 +611,7 @@ void install_selection(RunObjects& run, const Options& options) {
     frontEnd.finishesOwedWork = options.command == Options::CMD_CHANGE;
     frontEnd.holdPackages = options.holdPackages;
     frontEnd.systemOnly = options.installSystemOnly;
+    frontEnd.giveUp = owed_steps::GiveUp::of(options.abandonUnfinished, options.abandonEntry);
     frontEnd.refuse = [](const std::string& text) { print_and_fail(text); };
     // What the command line cannot ask, it refuses: an unsafe old patch when the plan is shown, a
     // kernel before the first change (a dry run lists the packages all the same).

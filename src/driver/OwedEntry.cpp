@@ -11,7 +11,7 @@ std::optional<OpenWork::Record> owed_installation(const OpenWork::Ledger& ledger
 }
 
 std::optional<OpenWork::Record> owed_installation(const std::string& productId) {
-    return owed_installation(OpenWork().entries(false), productId);
+    return owed_installation(OpenWork().entries(), productId);
 }
 
 }  // namespace driver

@@ -260,7 +260,7 @@ void Options::interpretUpdate(const BuildManager& inventory) {
     // product: to the release it was installing (the newest such), also when nothing of the product
     // is installed yet, never back to a release older than the installed one. An entry that owes
     // only later steps is finished as dpkg holds its packages, whatever the update selects.
-    const OpenWork::Ledger ledger = OpenWork().entries(false);
+    const OpenWork::Ledger ledger = OpenWork().entries();
     std::map<std::string, std::shared_ptr<Release>> owedReleases;
     for (const OpenWork::Record& entry : ledger) {
         if (entry.kind != OpenWork::Kind::INSTALL || (entry.remaining & OpenWork::PACKAGES) == 0) continue;
@@ -312,7 +312,7 @@ void Options::interpretUpdate(const BuildManager& inventory) {
 void Options::interpretAddRemove(const BuildManager& inventory) {
     if (!selectedReleaseId.empty() || !selectedVersion.empty() || !tiersDefaulted)
         throw user_error() << formatted("err_opt_only_prod_id_selector", commandName);
-    const OpenWork::Ledger ledger = OpenWork().entries(false);
+    const OpenWork::Ledger ledger = OpenWork().entries();
     if (selectedProductId.empty()) {
         const std::vector<std::string> installed = installed_products(inventory);
         if (installed.size() > 1) throw user_error() << formatted("err_opt_need_prod_id", joined(installed));

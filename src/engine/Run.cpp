@@ -32,7 +32,7 @@ namespace {
 // The rows' parts as the session's objects give them.
 class SessionParts : public RunParts {
 public:
-    explicit SessionParts(Session& session) : session(session) {}
+    SessionParts(Session& session, owed_steps::GiveUp giveUp) : session(session), giveUp(std::move(giveUp)) {}
 
     void confirmConfiguration() override { session.configurator()->confirmInstallation(); }
     bool finishOwedWork(LedgerPen& pen) override {
@@ -41,7 +41,8 @@ public:
         // A plan made before the finishing is made again after it, on the back end that the finishing
         // tells what it takes over.
         Installer& installer = OpenWork().remaining() != 0 ? session.backEndUnresolved() : session.backEnd();
-        finisher.emplace(&installer, session.repository(), session.patches(), session.components(), &pen);
+        finisher.emplace(&installer, session.repository(), session.patches(), session.components(), &pen,
+                         giveUp);
         return finish_owed_work(*finisher);
     }
     unsigned gaveUp() const override { return finisher ? finisher->gaveUp() : 0; }
@@ -90,6 +91,7 @@ private:
     MicroUpdateManager& patches() { return *checked_pointer(session.patches()); }
 
     Session& session;
+    const owed_steps::GiveUp giveUp;
     std::optional<OpenWorkFinisher> finisher;
     std::optional<TimeReport> timing;
 };
@@ -175,8 +177,7 @@ Next record_row(RunState& run) {
 }
 
 Next patches_row(RunState& run) {
-    // The run that gives the patches up does not apply them.
-    if ((run.parts.gaveUp() & OpenWork::PATCHES) != 0) return Next::GO_ON;
+    // The patches that the run gave up are left alone by the patch step itself; the others it applies.
     run.parts.startTiming();
     try {
         run.patched = run.parts.installPatches(run.pen, run.plan && run.plan->agreed(Question::OLD_PATCH));
@@ -231,7 +232,7 @@ Outcome run(RunParts& parts, const FrontEnd& frontEnd, LedgerPen& pen, std::opti
 Outcome run(Session& session, const FrontEnd& frontEnd, std::optional<Plan> plan) {
     // The ledger is open for writing while the run lasts; its pen goes down to each step.
     LedgerOpening ledger;
-    SessionParts parts(session);
+    SessionParts parts(session, frontEnd.giveUp);
     return run(parts, frontEnd, ledger.pen(), std::move(plan));
 }
 
@@ -246,7 +247,7 @@ bool finish_owed_work(OpenWorkFinisher& finisher) {
 
 std::string owed_work_refusal(const std::string& why, const ComponentManager* components) {
     OpenWork work;
-    const std::optional<OpenWork::Record> owed = work.read(false);
+    const std::optional<OpenWork::Record> owed = work.read();
     return owed ? OpenWorkFinisher::refusal(*owed, work.path(), why, std::nullopt, components) : std::string();
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/Plan.h"
 #include "engine/Transaction.h"
+#include "installer/OwedSteps.h"
 
 class ComponentManager;
 class LedgerPen;
@@ -39,6 +40,8 @@ struct FrontEnd {
     std::function<void(const std::string&)> refuse;
     std::vector<std::string> holdPackages;
     bool systemOnly = false;
+    // The admin's give-up of owed work (none, one entry, all): the run's own choice.
+    owed_steps::GiveUp giveUp;
 };
 
 enum class Outcome {

@@ -99,7 +99,7 @@ owed_steps::Transition Transaction::finish(OpenWork::Record entry, owed_steps::C
         bool repaired = false;
         for (;;) {
             const owed_steps::Held held = steps.held(entry);
-            owed_steps::Decision decision = owed_steps::decide(entry.kind, next, held, command);
+            owed_steps::Decision decision = owed_steps::decide(entry, next, held, command);
             Log::Line(3) << "DEBUG: owed " << OpenWork::stepNames(owed) << ": dpkg holds the packages "
                          << owed_steps::name_of(held) << ", the run " << owed_steps::name_of(command) << ": "
                          << owed_steps::name_of(decision.transition);

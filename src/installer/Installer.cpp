@@ -19,6 +19,7 @@
 #include "common/fileops.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
+#include "components/ProductPackages.h"
 #include "components/QzComponent.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/OpenWorkFinisher.h"
@@ -123,7 +124,7 @@ error post_step_failure(const ComponentManager& components) {
     OpenWork work;
     // The entry that owes the post step, not the first entry of another product.
     std::optional<OpenWork::Record> owed;
-    for (const OpenWork::Record& entry : work.entries(false)) {
+    for (const OpenWork::Record& entry : work.entries()) {
         if ((entry.remaining & OpenWork::POST) == 0) continue;
         owed = entry;
         break;
@@ -191,7 +192,7 @@ void Installer::install(bool systemOnly, LedgerPen& pen) {
     // A run that takes the same release's unfinished entry over carries the owed actions it does
     // not run itself; the entries of other releases stay beside it.
     std::optional<OpenWork::Record> takenOver;
-    for (OpenWork::Record& earlier : openWork.entries(false))
+    for (OpenWork::Record& earlier : openWork.entries())
         if (earlier.remaining != 0 && OpenWork::sameEntry(earlier, owed)) takenOver = std::move(earlier);
     const std::vector<OpenWork::Action> removedWithComponents =
         takenOver ? carryOwedActions(*takenOver, fullRun, openWork.path(), owed) : std::vector<OpenWork::Action>();
@@ -290,6 +291,24 @@ OpenWork::Record Installer::openWorkRecord(bool postStep, bool extensionStep) co
             record.packages.emplace_back(p->name, p->getVersion()->asString());
         }
     }
+    // The entry waits on the product as the run leaves it, not only on what this run resolved (an
+    // add resolves the component it adds): the base component's packages first.
+    if (installs) {
+        std::vector<std::pair<std::string, std::string>> product =
+            product_packages::of_release(components, record.productId, record.version, true);
+        for (auto& [name, version] : product)
+            for (const auto& [resolvedName, resolvedVersion] : record.packages)
+                if (resolvedName == name) version = resolvedVersion;
+        for (const auto& resolved : record.packages)
+            if (std::none_of(product.begin(), product.end(),
+                             [&resolved](const auto& named) { return named.first == resolved.first; }))
+                product.push_back(resolved);
+        // What the run removes (a package removed by name) is not waited on.
+        std::erase_if(product, [&record](const auto& named) {
+            return std::find(record.removals.begin(), record.removals.end(), named.first) != record.removals.end();
+        });
+        record.packages = std::move(product);
+    }
     if (postStep) {
         record.remaining |= OpenWork::POST;
         record_post_actions(components, takenSteps, record);
@@ -376,7 +395,7 @@ void Installer::writeOffRemovedActions(OpenWork& openWork, const OpenWork::Recor
                                        const OpenWork::Record& owed, const std::vector<OpenWork::Action>& actions,
                                        bool postStep, LedgerPen& pen) {
     std::optional<OpenWork::Record> record;
-    for (OpenWork::Record& entry : openWork.entries(false))
+    for (OpenWork::Record& entry : openWork.entries())
         if (OpenWork::sameEntry(entry, owed)) record = std::move(entry);
     if (!record) return;
     std::set<std::string> components;

@@ -20,6 +20,7 @@
 #include "common/error.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
+#include "components/ProductPackages.h"
 #include "components/QzComponent.h"
 #include "installer/Installer.h"
 #include "installer/OwedActions.h"
@@ -59,7 +60,7 @@ std::vector<std::string> names_of(const OpenWork::Record& entry) {
 
 std::string package_names(const std::vector<std::pair<std::string, std::string>>& packages) {
     std::vector<std::string> names;
-    for (const auto& [name, version] : packages) names.push_back(name + " " + version);
+    for (const auto& [name, version] : packages) names.push_back(version.empty() ? name : name + " " + version);
     return joined(names);
 }
 
@@ -131,11 +132,7 @@ std::string base_component(const ComponentManager* components, const std::string
     return walk.base.empty() ? walk.first : walk.base;
 }
 
-// The value of --abandon-unfinished that names the entry.
-std::string entry_value(const OpenWork::Record& entry) {
-    if (entry.kind == OpenWork::Kind::ASIDE) return entry.kept;
-    return entry.productId + ":" + entry.version;
-}
+using owed_steps::entry_value;
 
 // The lines of the ways out, each a command to paste. `failed`: a step failed on a state that let
 // it run, so the ways begin with mending the cause.
@@ -166,7 +163,7 @@ std::string ways_text(const OpenWork::Record& record, const std::vector<Way>& wa
             }
             case Way::GIVE_UP_ONE:
                 if (record.kind == OpenWork::Kind::ASIDE || record.productId.empty()) break;
-                line = catalog_text("open_work_way_give_up_one", release_name(record),
+                line = catalog_text("open_work_way_give_up_one", OpenWorkFinisher::entryName(record),
                                     installer_command({"update", "--abandon-unfinished=" + entry_value(record)}));
                 break;
             case Way::GIVE_UP_ALL:
@@ -306,8 +303,13 @@ std::string OpenWorkFinisher::refusal(const OpenWork::Record& record, const std:
 }
 
 OpenWorkFinisher::OpenWorkFinisher(Installer* installer_, Repository* repository_, MicroUpdateManager* patches_,
-                                   const ComponentManager* components_, LedgerPen* pen_)
-    : writer(pen_), installer(installer_), repository(repository_), patches(patches_), components(components_) {}
+                                   const ComponentManager* components_, LedgerPen* pen_, owed_steps::GiveUp giveUp_)
+    : writer(pen_),
+      installer(installer_),
+      repository(repository_),
+      patches(patches_),
+      components(components_),
+      giveUp(std::move(giveUp_)) {}
 
 LedgerPen& OpenWorkFinisher::pen() const {
     // A reader that was handed no pen never takes a step.
@@ -333,54 +335,66 @@ std::vector<OpenWork::Record> OpenWorkFinisher::begin() {
                                              OpenWork::stepNames(entry.givenUp), work.path());
         }
     }
-    const OpenWork::Ledger ledger = work.entries();
+    const OpenWork::Ledger ledger = pen().entries();
     noteRunStart(ledger);
-    tellGivenUp(ledger, work.path());
+    tellGivenUp(ledger, work.path(), giveUp);
     std::vector<OpenWork::Record> owed;
     for (const OpenWork::Record& entry : ledger)
         if (entry.remaining != 0) owed.push_back(entry);
     // A give-up of one entry that names none gives up nothing: the run would take what the admin
     // meant to give up.
-    if (options.abandonUnfinished && !options.abandonEntry.empty() &&
-        std::none_of(owed.begin(), owed.end(), [&options](const OpenWork::Record& entry) {
-            return entry_value(entry) == options.abandonEntry;
-        })) {
+    if (giveUp.which == owed_steps::GiveUp::Which::ONE &&
+        std::none_of(owed.begin(), owed.end(),
+                     [this](const OpenWork::Record& entry) { return owed_steps::names_entry(giveUp.entry, entry); })) {
         std::vector<std::string> named;
         for (const OpenWork::Record& entry : owed) named.push_back(entry_value(entry));
         error e(2, 1, 1, 1);
-        e << catalog_text("open_work_abandon_unknown", options.abandonEntry, work.path(),
+        e << catalog_text("open_work_abandon_unknown", giveUp.entry, work.path(),
                           named.empty() ? std::string("none") : joined(named));
         throw e;
     }
+    // The entry given up goes first: a refusal of another entry does not keep the admin from it.
+    std::stable_partition(owed.begin(), owed.end(), [this](const OpenWork::Record& entry) {
+        return giveUp.which == owed_steps::GiveUp::Which::ONE && owed_steps::names_entry(giveUp.entry, entry);
+    });
     acted = acted || !owed.empty();
     return owed;
 }
 
 std::optional<OpenWork::Record> OpenWorkFinisher::current(const OpenWork::Record& entry) const {
-    for (OpenWork::Record& now : OpenWork().entries(false))
-        if (OpenWork::sameEntry(now, entry) && now.remaining != 0) return std::move(now);
+    for (OpenWork::Record& now : OpenWork().entries())
+        if (OpenWork::sameEntry(now, entry) && now.remaining != 0) return widened(std::move(now));
     return std::nullopt;
+}
+
+OpenWork::Record OpenWorkFinisher::widened(OpenWork::Record entry) const {
+    // An installation's steps wait on the product, not only on what the run that opened the entry
+    // resolved (an add names the component it added, a patch follow-up of an earlier version none).
+    if (entry.kind != OpenWork::Kind::INSTALL || components == nullptr) return entry;
+    for (const auto& package : product_packages::of_release(*components, entry.productId, entry.version, false))
+        if (std::none_of(entry.packages.begin(), entry.packages.end(),
+                         [&package](const auto& named) { return named.first == package.first; }))
+            entry.packages.push_back(package);
+    return entry;
 }
 
 Command OpenWorkFinisher::commandFor(const OpenWork::Record& entry) const {
     const OptionValues& options = OptionValues::instance();
-    if (options.abandonUnfinished) {
-        if (options.abandonEntry.empty()) return Command::GIVE_UP_ALL;
-        if (options.abandonEntry == entry_value(entry)) return Command::GIVE_UP_ONE;
+    owed_steps::RunCommand run;
+    run.name = options.commandName;
+    run.productId = options.selectedProductId;
+    run.version = options.selectedVersion;
+    run.clearsGivenUp = options.clearAbandoned;
+    run.giveUp = giveUp;
+    owed_steps::ProductWork work;
+    work.loaded = product_loaded(components, entry.productId);
+    if (components != nullptr && !entry.productId.empty()) {
+        const RunIntent intent = intentOf(*components, entry.productId, false);
+        work.removesProduct = intent.removesProduct;
+        work.installsVersion = intent.installsVersion;
+        run.removesBase = run.name == "remove" && intent.removesProduct;
     }
-    const bool updates = options.commandName == "update";
-    const Command finishing = updates ? (options.clearAbandoned ? Command::CLEAR : Command::UPDATE) : Command::ADD;
-    if (entry.kind == OpenWork::Kind::ASIDE || entry.productId.empty()) return finishing;
-    // A removal of a product that the run did not load (it is not installed) is the removal again.
-    const bool removesAgain = options.commandName == "remove" && options.selectedProductId == entry.productId &&
-                              !product_loaded(components, entry.productId);
-    if (removesAgain) return Command::REMOVE;
-    RunIntent intent;
-    if (components != nullptr) intent = intentOf(*components, entry.productId, false);
-    if (intent.removesProduct) return Command::REMOVE;
-    if (!intent.installsVersion.empty())
-        return intent.installsVersion == entry.version ? Command::INSTALL : Command::UPGRADE;
-    return finishing;
+    return owed_steps::command_for(run, entry, work);
 }
 
 std::map<std::string, SystemPackageState> OpenWorkFinisher::readStates(const OpenWork::Record& entry) const {
@@ -401,7 +415,9 @@ Held OpenWorkFinisher::held(const OpenWork::Record& entry) {
         for (const auto& [name, version] : entry.packages) {
             const SystemPackageState& state = lastStates[name];
             int order = 0;
-            if (!state.version.empty() && state.version != version)
+            // Another Debian revision of the same version is the same release.
+            // A package named without a version is the product's as it has it.
+            if (!state.version.empty() && !version.empty() && !owed_steps::same_release(state.version, version))
                 order = repo.compareInstalledVersions(state.version, version);
             seen.push_back({state.status, order});
         }
@@ -482,10 +498,10 @@ void OpenWorkFinisher::takePost(const OpenWork::Record& entry, OpenWork& work) {
     }
     if (!passed) {
         error e(4, 0, 0, 0);
-        e << refusal(entry, work.path(),
-                     catalog_text("open_work_step_failed", OpenWork::stepNames(OpenWork::POST),
-                                  owed_actions::failure_text()),
-                     std::nullopt, components);
+        e << refusal(
+            entry, work.path(),
+            catalog_text("open_work_step_failed", OpenWork::stepNames(OpenWork::POST), owed_actions::failure_text()),
+            std::nullopt, components);
         throw e;
     }
     if (leaving.empty()) {
@@ -561,6 +577,19 @@ void OpenWorkFinisher::removeWhatIsLeft(const OpenWork::Record& entry, const std
     Log::Line(0) << catalog_text("open_work_left_removed_now", entryName(entry), joined(present));
 }
 
+void OpenWorkFinisher::bringToRelease(const std::vector<std::pair<std::string, std::string>>& missing) {
+    if (installer == nullptr || missing.empty()) return;
+    ComponentManager* model = installer->getComponentManager();
+    Repository& repo = *checked_pointer(repository);
+    for (const auto& [name, version] : missing)
+        for (const Package* p : repo.findByName(StringPool::intern(name.c_str())))
+            if (p->getType() != 's' && p->getType() != 'd' && p->getVersion() != nullptr &&
+                (version.empty() || owed_steps::same_release(p->getVersion()->asString(), version))) {
+                checked_pointer(model)->additionalPackages.push_back(p);
+                break;
+            }
+}
+
 void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held held,
                            const owed_steps::Decision& decision) {
     const std::string file = OpenWork().path();
@@ -581,9 +610,13 @@ void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held he
             } else {
                 for (const auto& [name, version] : entry.packages) {
                     const SystemPackageState& state = lastStates[name];
-                    if (state.status != SystemPackageState::INSTALLED || state.version != version)
+                    if (state.status != SystemPackageState::INSTALLED ||
+                        (!version.empty() && !owed_steps::same_release(state.version, version)))
                         owed.missing.emplace_back(name, version);
                 }
+                // The installation of the entry's release brings each of its packages to it, also
+                // where the product's key package is installed and no component is installed anew.
+                if (commandFor(entry) == Command::INSTALL) bringToRelease(owed.missing);
             }
             covered.push_back(std::move(owed));
             return;
@@ -618,6 +651,9 @@ void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held he
             // Given up is a state: named until the admin clears it.
             pen().givenUp(entry);
             givenUpNow |= entry.remaining;
+            // The run's patch step leaves the patches of this release alone, and only those.
+            if (patches != nullptr && (entry.remaining & OpenWork::PATCHES) != 0)
+                patches->leaveUnpatched(entry.productId, entry.version);
             Log::Line(0) << catalog_text("open_work_abandoned", entryName(entry), OpenWork::stepNames(entry.remaining),
                                          file);
             return;
@@ -650,7 +686,7 @@ void OpenWorkFinisher::refuseState(const OpenWork::Record& entry, unsigned next,
 
 void OpenWorkFinisher::checkOwnStep(const OpenWork::Record& entry, unsigned step) {
     const Held now = held(entry);
-    const owed_steps::Decision decision = owed_steps::decide(entry.kind, step, now, Command::UPDATE);
+    const owed_steps::Decision decision = owed_steps::decide(entry, step, now, Command::UPDATE);
     if (decision.transition == Transition::RUN) return;
     Log::Line(1) << "dpkg does not hold what the step " << OpenWork::stepNames(step)
                  << " needs: " << owed_steps::name_of(now);
@@ -660,7 +696,7 @@ void OpenWorkFinisher::checkOwnStep(const OpenWork::Record& entry, unsigned step
 
 error OpenWorkFinisher::followUpRefusal(const error& failure, OpenWork& work) {
     // The entry that owes the follow-up that failed names it; the failure's own words are its why.
-    for (const OpenWork::Record& entry : work.entries(false)) {
+    for (const OpenWork::Record& entry : work.entries()) {
         const unsigned owed = entry.remaining & (OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS);
         if (owed == 0) continue;
         // Its class and flags stay the failure's; its words are the refusal's, which names the ways
@@ -708,21 +744,23 @@ std::vector<std::string> given_up_lines(const OpenWork::Ledger& ledger, const st
 
 }  // namespace
 
-void OpenWorkFinisher::tellGivenUp(const OpenWork::Ledger& ledger, const std::string& file) {
+void OpenWorkFinisher::tellGivenUp(const OpenWork::Ledger& ledger, const std::string& file,
+                                   const owed_steps::GiveUp& giveUp) {
     // The run applies the patches with its own patch step, unless it skips it or gives up owed
     // patches now.
-    const OptionValues& options = OptionValues::instance();
-    const bool givesUpPatches =
-        options.abandonUnfinished && std::any_of(ledger.begin(), ledger.end(), [](const OpenWork::Record& entry) {
-            return (entry.remaining & OpenWork::PATCHES) != 0;
-        });
-    for (const std::string& line : given_up_lines(ledger, file, !options.skipPatch && !givesUpPatches))
+    const bool givesUpPatches = std::any_of(ledger.begin(), ledger.end(), [&giveUp](const OpenWork::Record& entry) {
+        const bool named =
+            giveUp.which == owed_steps::GiveUp::Which::ALL ||
+            (giveUp.which == owed_steps::GiveUp::Which::ONE && owed_steps::names_entry(giveUp.entry, entry));
+        return named && (entry.remaining & OpenWork::PATCHES) != 0;
+    });
+    for (const std::string& line : given_up_lines(ledger, file, !OptionValues::instance().skipPatch && !givesUpPatches))
         Log::Line(0) << line;
 }
 
 std::vector<std::string> OpenWorkFinisher::ledgerWords(Repository& repository) {
     OpenWork work;
-    const OpenWork::Ledger ledger = work.entries(false);
+    const OpenWork::Ledger ledger = work.entries();
     std::vector<std::string> lines;
     OpenWorkFinisher reader(nullptr, &repository, nullptr);
     for (const OpenWork::Record& entry : ledger) {
@@ -731,7 +769,7 @@ std::vector<std::string> OpenWorkFinisher::ledgerWords(Repository& repository) {
         // next command takes back.
         unsigned next = entry.remaining & (~entry.remaining + 1);
         const Held held = reader.held(entry);
-        const owed_steps::Decision decision = owed_steps::decide(entry.kind, next, held, Command::UPDATE);
+        const owed_steps::Decision decision = owed_steps::decide(entry, next, held, Command::UPDATE);
         const std::string steps = OpenWork::stepNames(entry.remaining);
         switch (decision.transition) {
             case Transition::RUN:
@@ -783,7 +821,8 @@ void OpenWorkFinisher::checkCovered(const cpkgs_t& resolved) const {
         for (const auto& package : owed.missing) {
             const bool installs = std::any_of(resolved.begin(), resolved.end(), [&package](const Package* p) {
                 return p->getType() != 'd' && p->getType() != 's' && package.first == p->name &&
-                       p->getVersion()->asString() == package.second;
+                       (package.second.empty() ||
+                        owed_steps::same_release(p->getVersion()->asString(), package.second));
             });
             if (!installs) uncovered.push_back(package);
         }

@@ -44,15 +44,18 @@ public:
     // The patch manager may be null (the patch step is then left to the run's own); the component
     // manager tells what the run itself does (null: the run only finishes). What it takes is written
     // with the run's pen; one without a pen only reads (a listing, the check of a run's own step).
+    // The give-up is the run's choice (none, one entry, all), filled by its front end.
     OpenWorkFinisher(Installer* installer, Repository* repository, MicroUpdateManager* patches,
-                     const ComponentManager* components = nullptr, LedgerPen* pen = nullptr);
+                     const ComponentManager* components = nullptr, LedgerPen* pen = nullptr,
+                     owed_steps::GiveUp giveUp = {});
 
     // Begins the finishing of a run that changes the system: forgets what was given up when the
     // admin asks, names what stays given up. The entries that owe steps, in the ledger's order.
     std::vector<OpenWork::Record> begin();
     // Whether begin() found owed work or forgot given-up work: the run did something of it.
     bool actedOn() const { return acted; }
-    // The entry as the ledger holds it now (an earlier entry's steps may have written it off).
+    // The entry as the ledger holds it now (an earlier entry's steps may have written it off), with
+    // the packages of its product as the run loaded it that it does not name itself.
     std::optional<OpenWork::Record> current(const OpenWork::Record& entry) const;
     // What the run's command is to the entry: the admin's give-up, or what its own work does to
     // the entry's product.
@@ -91,7 +94,8 @@ public:
     // an earlier run's.
     static void noteRunStart(std::optional<OpenWork::Ledger> ledger);
     // One line for each entry with steps given up: named by every run until the admin clears them.
-    static void tellGivenUp(const OpenWork::Ledger& ledger, const std::string& file);
+    static void tellGivenUp(const OpenWork::Ledger& ledger, const std::string& file,
+                            const owed_steps::GiveUp& giveUp = {});
     // A line for each entry that owes work (with what the next update does of it, as dpkg holds its
     // packages now) and each that gave some up: what a listing or a status query shows.
     static std::vector<std::string> ledgerWords(Repository& repository);
@@ -103,6 +107,8 @@ public:
     static std::string entryName(const OpenWork::Record& record);
 
 private:
+    // The entry with the packages of its product's release that it does not name.
+    OpenWork::Record widened(OpenWork::Record entry) const;
     // What dpkg holds of each of the entry's packages, as read by held().
     std::map<std::string, SystemPackageState> readStates(const OpenWork::Record& entry) const;
     // The entry's refusal for a state that does not let its next step run.
@@ -116,6 +122,8 @@ private:
     void told(unsigned steps);
     // The owed post actions of the entry that the run takes now; the others stay owed.
     void takePost(const OpenWork::Record& entry, OpenWork& work);
+    // The run's own package step installs the packages at the entry's release that dpkg does not hold.
+    void bringToRelease(const std::vector<std::pair<std::string, std::string>>& missing);
     // The run's own package step removes what the entry still holds, when no loaded product does.
     void removeWhatIsLeft(const OpenWork::Record& entry, const std::vector<std::string>& present);
 
@@ -127,6 +135,7 @@ private:
     Repository* repository;
     MicroUpdateManager* patches;
     const ComponentManager* components;
+    owed_steps::GiveUp giveUp;
     // Each entry left to the run's own package step, with its packages that the step must install
     // (name, version) or remove.
     struct Covered {

@@ -1,10 +1,13 @@
 #include "installer/OwedSteps.h"
 
+#include <algorithm>
+#include <sstream>
+
 namespace owed_steps {
 
 namespace {
 
-bool gone(Held held) { return held == Held::REMOVED || held == Held::CONFIG_FILES; }
+bool gone(Held held) { return held == Held::REMOVED || held == Held::CONFIG_FILES || held == Held::UNKNOWN; }
 
 bool gives_up(Command command) { return command == Command::GIVE_UP_ONE || command == Command::GIVE_UP_ALL; }
 
@@ -48,7 +51,7 @@ Decision decide_removal(Held held, Command command) {
 }  // namespace
 
 Held held_of(const std::vector<Seen>& packages, OpenWork::Kind kind) {
-    if (packages.empty()) return kind == OpenWork::Kind::REMOVAL ? Held::REMOVED : Held::AT_RELEASE;
+    if (packages.empty()) return kind == OpenWork::Kind::REMOVAL ? Held::REMOVED : Held::UNKNOWN;
     bool half = false, configFiles = false;
     unsigned installed = 0, atRelease = 0, newer = 0;
     for (const Seen& seen : packages) {
@@ -81,7 +84,7 @@ bool precondition_met(OpenWork::Kind kind, Held held) {
         case OpenWork::Kind::INSTALL:
             return held == Held::AT_RELEASE;
         case OpenWork::Kind::REMOVAL:
-            return gone(held);
+            return held == Held::REMOVED || held == Held::CONFIG_FILES;
         case OpenWork::Kind::ASIDE:
             return false;
     }
@@ -92,6 +95,8 @@ Decision decide(OpenWork::Kind kind, unsigned next, Held held, Command command) 
     if (gives_up(command)) return of(Transition::GIVE_UP);
     // What an unreadable ledger owed is unknown: the admin looks into it and gives it up.
     if (kind == OpenWork::Kind::ASIDE) return refused({Way::GIVE_UP_ALL});
+    // Nothing is known of its packages: neither taken nor written off, whatever the run does.
+    if (held == Held::UNKNOWN) return refused({Way::GIVE_UP_ONE, Way::GIVE_UP_ALL});
     // A newer release fully installed over it: nothing of it is left to do.
     if (held == Held::NEWER_RELEASE) return of(Transition::WRITE_OFF);
     return kind == OpenWork::Kind::INSTALL ? decide_install(next, held, command) : decide_removal(held, command);
@@ -109,20 +114,107 @@ std::vector<Way> failure_ways(OpenWork::Kind kind) {
     return {Way::GIVE_UP_ALL};
 }
 
-Command command_of(Way way, OpenWork::Kind kind) {
+Decision decide(const OpenWork::Record& entry, unsigned next, Held held, Command command) {
+    Decision decision = decide(entry.kind, next, held, command);
+    // A way whose real command would meet the same refusal is no way out.
+    std::erase_if(decision.ways, [&](Way way) {
+        const Command replayed = command_for(way_command(way, entry), entry, product_as_held(held));
+        return decide(entry.kind, next, held, replayed).transition == Transition::REFUSE;
+    });
+    return decision;
+}
+
+GiveUp GiveUp::of(bool abandons, const std::string& entry) {
+    if (!abandons) return GiveUp{};
+    return entry.empty() ? GiveUp{Which::ALL, {}} : GiveUp{Which::ONE, entry};
+}
+
+std::string entry_value(const OpenWork::Record& entry) {
+    switch (entry.kind) {
+        case OpenWork::Kind::ASIDE:
+            return entry.kept;
+        case OpenWork::Kind::REMOVAL:
+            return "removal:" + entry.productId + ":" + entry.version;
+        case OpenWork::Kind::INSTALL:
+            break;
+    }
+    return entry.productId + ":" + entry.version;
+}
+
+bool names_entry(const std::string& value, const OpenWork::Record& entry) {
+    if (value == entry_value(entry)) return true;
+    return entry.kind == OpenWork::Kind::INSTALL && value == "install:" + entry_value(entry);
+}
+
+bool same_release(const std::string& a, const std::string& b) {
+    // The Debian revision follows the last '-'; an epoch goes before the upstream version.
+    const auto upstream = [](const std::string& version) {
+        std::string text = version.substr(0, version.rfind('-'));
+        const std::string::size_type colon = text.find(':');
+        return colon == std::string::npos ? text : text.substr(colon + 1);
+    };
+    return !a.empty() && !b.empty() && upstream(a) == upstream(b);
+}
+
+Command command_for(const RunCommand& run, const OpenWork::Record& entry, const ProductWork& work) {
+    if (run.giveUp.which == GiveUp::Which::ALL) return Command::GIVE_UP_ALL;
+    if (run.giveUp.which == GiveUp::Which::ONE && names_entry(run.giveUp.entry, entry)) return Command::GIVE_UP_ONE;
+    const bool updates = run.name == "update";
+    const Command finishing = updates ? (run.clearsGivenUp ? Command::CLEAR : Command::UPDATE) : Command::ADD;
+    if (entry.kind == OpenWork::Kind::ASIDE || entry.productId.empty()) return finishing;
+    if (run.productId == entry.productId) {
+        // The removal again removes what is left of a product it did not load (its key package is
+        // gone), and of a removal left half-way.
+        if (run.name == "remove" && (run.removesBase || !work.loaded || entry.kind == OpenWork::Kind::REMOVAL))
+            return Command::REMOVE;
+        // The installation of the entry's release installs it, also where the key package is
+        // installed: its packages are brought to the release.
+        if ((run.name == "install" || run.name == "upgrade") && same_release(run.version, entry.version))
+            return Command::INSTALL;
+    }
+    if (work.removesProduct) return Command::REMOVE;
+    if (!work.installsVersion.empty())
+        return same_release(work.installsVersion, entry.version) ? Command::INSTALL : Command::UPGRADE;
+    return finishing;
+}
+
+RunCommand way_command(Way way, const OpenWork::Record& entry) {
+    RunCommand run;
+    run.name = "update";
     switch (way) {
         case Way::UPDATE:
-            return Command::UPDATE;
-        case Way::EARLIER_COMMAND:
-            return kind == OpenWork::Kind::REMOVAL ? Command::REMOVE : Command::INSTALL;
+            break;
+        case Way::EARLIER_COMMAND: {
+            // The command word of the line the entry remembers, and the release it is about.
+            std::istringstream words(entry.command);
+            std::string word;
+            run.name.clear();
+            while (run.name.empty() && words >> word)
+                if (word == "install" || word == "upgrade" || word == "update" || word == "add" || word == "remove")
+                    run.name = word;
+            run.productId = entry.productId;
+            if (run.name == "install" || run.name == "upgrade") run.version = entry.version;
+            break;
+        }
         case Way::REMOVE_PRODUCT:
-            return Command::REMOVE;
+            run.name = "remove";
+            run.productId = entry.productId;
+            run.removesBase = true;
+            break;
         case Way::GIVE_UP_ONE:
-            return Command::GIVE_UP_ONE;
+            run.giveUp = GiveUp::of(true, entry_value(entry));
+            break;
         case Way::GIVE_UP_ALL:
-            return Command::GIVE_UP_ALL;
+            run.giveUp = GiveUp::of(true);
+            break;
     }
-    return Command::UPDATE;
+    return run;
+}
+
+ProductWork product_as_held(Held held) {
+    ProductWork work;
+    work.loaded = !gone(held);
+    return work;
 }
 
 const char* name_of(Held held) {
@@ -139,6 +231,8 @@ const char* name_of(Held held) {
             return "removed";
         case Held::CONFIG_FILES:
             return "config-files only";
+        case Held::UNKNOWN:
+            return "unknown";
     }
     return "?";
 }

@@ -4,6 +4,7 @@
 // the refusal's words are made from the ways out named here.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "common/OpenWork.h"
@@ -25,6 +26,9 @@ enum class Held {
     REMOVED,
     // None installed, configuration files left.
     CONFIG_FILES,
+    // Nothing to read: an installation that names no package, of a product the run knows no
+    // packages of. Never read as installed.
+    UNKNOWN,
 };
 
 // What the run's command does to the entry's product.
@@ -88,8 +92,8 @@ struct Seen {
     SystemPackageState::Status status = SystemPackageState::ABSENT;
     int order = 0;
 };
-// The entry's packages taken together. An installation without packages waits on none (AT_RELEASE);
-// a removal without any has nothing left to remove (REMOVED).
+// The entry's packages taken together. An installation without packages is UNKNOWN; a removal
+// without any has nothing left to remove (REMOVED).
 Held held_of(const std::vector<Seen>& packages, OpenWork::Kind kind);
 
 // Whether dpkg holds what the entry's steps need: an installation's packages installed at its
@@ -99,13 +103,69 @@ bool precondition_met(OpenWork::Kind kind, Held held);
 
 // What the run does with the entry whose next owed step is `next`.
 Decision decide(OpenWork::Kind kind, unsigned next, Held held, Command command);
+// The same for the entry itself: a refusal names only the ways whose command, read as the run
+// reads a command line (command_for), gets past the entry as dpkg holds it.
+Decision decide(const OpenWork::Record& entry, unsigned next, Held held, Command command);
 
 // The ways out of an owed step that failed on a state that met its precondition: once the cause is
 // mended, each gets past it.
 std::vector<Way> failure_ways(OpenWork::Kind kind);
 
-// The command that a way out is, for an entry of the kind.
-Command command_of(Way way, OpenWork::Kind kind);
+// The admin's give-up of owed work: a choice of the run, filled once by its front end.
+struct GiveUp {
+    enum class Which { NONE, ONE, ALL };
+    Which which = Which::NONE;
+    // Of ONE: the value that names the entry (entry_value()).
+    std::string entry;
+    // --abandon-unfinished[=ENTRY] given or not.
+    static GiveUp of(bool abandons, const std::string& entry = std::string());
+    bool any() const { return which != Which::NONE; }
+    bool operator==(const GiveUp&) const = default;
+};
+
+// The value of --abandon-unfinished that names the entry alone: "velmo:18.5.0" for an installation,
+// "removal:velmo:18.5.0" for a removal, where the ledger was kept for an unreadable one.
+std::string entry_value(const OpenWork::Record& entry);
+// Whether the value names the entry (an installation also as "install:velmo:18.5.0").
+bool names_entry(const std::string& value, const OpenWork::Record& entry);
+
+// Whether two versions are of one release: the upstream version, whatever the package revision.
+bool same_release(const std::string& a, const std::string& b);
+
+// The run's command line as the driver reads it.
+struct RunCommand {
+    // "install", "add", "remove", "update", ...
+    std::string name;
+    // The product it names, and the release an installation names.
+    std::string productId;
+    std::string version;
+    // Of a removal: it names the product's base component (or every component it has).
+    bool removesBase = false;
+    // --clear-abandoned.
+    bool clearsGivenUp = false;
+    GiveUp giveUp;
+};
+
+// What the run's resolution does to the entry's product.
+struct ProductWork {
+    // The run loaded a release of the product (it is installed).
+    bool loaded = false;
+    // Every component of the product leaves the system (or its base component does).
+    bool removesProduct = false;
+    // A release other than the installed one that the run installs (empty: none).
+    std::string installsVersion;
+};
+
+// What the run's command is to the entry: the one reading of a command line that the finishing
+// takes and that the ways out are proven through.
+Command command_for(const RunCommand& run, const OpenWork::Record& entry, const ProductWork& work);
+
+// The command line that a way out names for the entry, as the run reads it: the earlier command
+// as the entry remembers it, the others as the refusal words them.
+RunCommand way_command(Way way, const OpenWork::Record& entry);
+// What the resolution of any command does to the product as dpkg holds it, before anything of the
+// command's own: the product is loaded while dpkg holds something of it.
+ProductWork product_as_held(Held held);
 
 // What the finishing of an entry takes from the run, one owed step at a time, while the run's step
 // table gives the order (engine/Transaction.h).

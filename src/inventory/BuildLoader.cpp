@@ -391,7 +391,8 @@ void BuildLoader::commit() {
     for (const auto& node : groups)
         if (!static_cast<const QzGroup&>(*node).empty()) componentManager->addNode(node);
     for (const std::string& name : removablePackages) checked_pointer<Repository>(repository)->addRemoverFor(name);
-    if (releases.empty()) Log::Line(0) << "Warning: no any release selected!";
+    // A run that only finishes or gives up owed work selects no release, as it should.
+    if (releases.empty()) Log::Line(OptionValues::instance().finishOnly ? 2 : 0) << "Warning: no any release selected!";
     Log::Line(2) << "BuildLoader: " << releases.size() << " releases processed";
     set_feedback_allowed(sendFeedback);
     committed = true;

@@ -16,6 +16,7 @@
 #include "common/tinybind.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
+#include "components/ProductPackages.h"
 #include "components/QzComponent.h"
 #include "inventory/Build.h"
 #include "inventory/BuildManager.h"
@@ -77,19 +78,22 @@ bool release_removed(const ComponentManager& components, const Release* release)
     return removing;
 }
 
-// The ledger's entry of a product release, as the patch step opens it when it has none.
-OpenWork::Record release_entry(const std::string& productId, const std::string& version) {
+// The ledger's entry of a product release, as the patch step opens it when it has none: it names
+// the packages of the product that its follow-ups wait on, as an installation's entry does.
+OpenWork::Record release_entry(const std::string& productId, const std::string& version,
+                               const ComponentManager* components = nullptr) {
     OpenWork::Record entry;
     entry.productId = productId;
     entry.version = version;
     entry.command = pastable_command_line(saved_argc, saved_argv);
+    if (components != nullptr) entry.packages = product_packages::of_release(*components, productId, version, true);
     return entry;
 }
 
 // The patch follow-ups the ledger holds owed for the release (for every release with an empty id).
 unsigned owed_follow_ups(const std::string& productId, const std::string& version) {
     unsigned owed = 0;
-    for (const OpenWork::Record& entry : OpenWork().entries(false))
+    for (const OpenWork::Record& entry : OpenWork().entries())
         if (entry.kind == OpenWork::Kind::INSTALL &&
             (productId.empty() || (entry.productId == productId && entry.version == version)))
             owed |= entry.remaining & OpenWork::PATCH_FOLLOW_UPS;
@@ -258,7 +262,8 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
         void visit(std::weak_ptr<MUPatch> patch, QzComponent*, int) override { patch.lock()->prepare(); }
     } prepare;
     struct Apply : Visitor {
-        Apply(const Installer* i, const Repository* r, LedgerPen& p) : installer(i), repository(r), pen(p) {}
+        Apply(const Installer* i, const Repository* r, LedgerPen& p, const ComponentManager* c)
+            : installer(i), repository(r), pen(p), components(c) {}
         void visit(std::weak_ptr<MUPatch> weak, QzComponent* base, int) override {
             // Between patches a stop takes effect; a patch begun is applied whole.
             check_interruption();
@@ -271,7 +276,8 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
                 // Owed before the patch changes anything (where no ledger can be kept, nothing is
                 // changed): a run cut short from here on leaves the product's follow-up and the
                 // restart to the next run, and the patch too until it is recorded.
-                pen.owed(release_entry(patch->getProductId(), patch->getProductVersion()), OpenWork::PATCH_FOLLOW_UPS);
+                pen.owed(release_entry(patch->getProductId(), patch->getProductVersion(), components),
+                         OpenWork::PATCH_FOLLOW_UPS);
                 patch->apply();
                 MUInstalledDB::instance().flush();
             }
@@ -281,7 +287,8 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
         const Installer* installer;
         const Repository* repository;
         LedgerPen& pen;
-    } applyVisitor(installer, repository, pen);
+        const ComponentManager* components;
+    } applyVisitor(installer, repository, pen, componentManager);
 
     accept(check, productId);
     accept(prepare, productId);
@@ -301,7 +308,7 @@ void MicroUpdateManager::foldOwedMarks(LedgerPen& pen) {
         Log::Line(1) << "The patch follow-ups owed for " << product.id << " " << product.version << " by "
                      << MUInstalledDB::path() << " are kept in " << pen.path()
                      << " now: " << OpenWork::stepNames(steps);
-        pen.owed(release_entry(product.id, product.version), steps);
+        pen.owed(release_entry(product.id, product.version, componentManager), steps);
     }
     db.clearOwed(MUInstalledDB::OWED_POST_PATCH | MUInstalledDB::OWED_RESTART);
     db.flush();
@@ -329,6 +336,11 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
         if (!(release->version == Version(entry.version))) {
             Log::Line(2) << "Skip patches for product " << entry_name(entry)
                          << "because components were loaded for other product version or not loaded at all.";
+            continue;
+        }
+        if (givenUp.count({entry.productId, entry.version}) != 0) {
+            Log::Line(1) << "Patches for " << entry.productId << " " << entry.version
+                         << " will not be installed since the run gave them up.";
             continue;
         }
         const std::string installed = base->getInstalledVersion();
@@ -391,6 +403,10 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
     check_interruption();
     if (patched) Log::Line(0) << "\n" << catalog_text("process_patches_installed");
     return patched || followedUp;
+}
+
+void MicroUpdateManager::leaveUnpatched(const std::string& productId, const std::string& version) {
+    givenUp.emplace(productId, version);
 }
 
 void MicroUpdateManager::followUp(const ProductPatches& entry, const std::shared_ptr<Build>& build, LedgerPen& pen) {

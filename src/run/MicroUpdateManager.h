@@ -73,6 +73,8 @@ public:
     // owed was done. Installed and older patches are applied again when the option asks for it or
     // the admin agreed to reinstall an old patch.
     bool installPatches(Installer* installer, Repository* repository, LedgerPen& pen, bool reinstallOld = false);
+    // The run gave up the patches owed for the release: its patch step leaves them alone.
+    void leaveUnpatched(const std::string& productId, const std::string& version);
     void applyPostMuActions(const std::string& productId, const std::shared_ptr<Build>& build);
     // The product's post-patch actions, then the record that only the restart is owed for it.
     void followUp(const ProductPatches& entry, const std::shared_ptr<Build>& build, LedgerPen& pen);
@@ -97,6 +99,8 @@ public:
     std::shared_ptr<ProgressValue<unsigned int>> downloadCounter;
     ComponentManager* componentManager;
     std::vector<ProductPatches> table;
+    // The releases whose owed patches the run gave up.
+    std::set<std::pair<std::string, std::string>> givenUp;
     // Installed patches are selected again, and (force_old) so are those older than the installed.
     bool force_reinstall = false;
     bool force_old = false;

@@ -550,6 +550,12 @@ std::string SourceSysRPM::getPkgVersionFromSystemDirectly(const std::string& nam
 
 namespace {
 
+// A package state query whose answer cannot be taken: refused as a failed one is.
+error unanswered_query(const char* program) {
+    Log::Line(1) << program << " gave no answer that can be taken: its package database holds nothing";
+    return error(4, 2, 2, 2) << "Error in execution of '" << program << "'";
+}
+
 // "name|state|version" lines of a package tool's query, asked of every name at once; a name that the
 // tool does not know prints no such line (rpm says so in a line of its own). `accepted` is the shell
 // test of the exit codes that still mean an answer: rpm counts the unknown names in its exit code,
@@ -592,10 +598,12 @@ std::map<std::string, SystemPackageState> states_of(const std::vector<std::strin
 
 std::map<std::string, SystemPackageState> SourceSysRPM::getPkgStatesFromSystemDirectly(
     const std::vector<std::string>& names) {
-    return states_of(
-        state_lines("rpm", "-q --queryformat '%{NAME}|installed|%|EPOCH?{%{EPOCH}:}|%{VERSION}-%{RELEASE}\\n'", names,
-                    "true"),
-        names, [](const std::string&) { return SystemPackageState::INSTALLED; });
+    const std::vector<std::string> lines = state_lines(
+        "rpm", "-q --queryformat '%{NAME}|installed|%|EPOCH?{%{EPOCH}:}|%{VERSION}-%{RELEASE}\\n'", names, "true");
+    // rpm answers each name with a line, "package ... is not installed" included: fewer lines are a
+    // query that failed (its exit code only counts the names it did not find).
+    if (lines.size() < names.size()) throw unanswered_query("rpm");
+    return states_of(lines, names, [](const std::string&) { return SystemPackageState::INSTALLED; });
 }
 
 int SourceSysRPM::compareVersions(const std::string& a, const std::string& b) const {
@@ -655,9 +663,17 @@ SystemPackageState::Status dpkg_package_status(const std::string& status) {
 
 std::map<std::string, SystemPackageState> SourceSysDeb::getPkgStatesFromSystemDirectly(
     const std::vector<std::string>& names) {
-    return states_of(
-        state_lines("dpkg-query", "--show '--showformat=${Package}|${Status}|${Version}\\n'", names, "[ $? -eq 1 ]"),
-        names, dpkg_package_status);
+    // dpkg's own package is asked too: a database without it (an empty status file) answers
+    // nothing, and read as every package absent it would write owed work off as moot.
+    std::vector<std::string> asked = names;
+    const bool askedForDpkg = std::find(names.begin(), names.end(), "dpkg") != names.end();
+    if (!askedForDpkg) asked.emplace_back("dpkg");
+    std::map<std::string, SystemPackageState> states = states_of(
+        state_lines("dpkg-query", "--show '--showformat=${Package}|${Status}|${Version}\\n'", asked, "[ $? -eq 1 ]"),
+        asked, dpkg_package_status);
+    if (states["dpkg"].status != SystemPackageState::INSTALLED) throw unanswered_query("dpkg-query");
+    if (!askedForDpkg) states.erase("dpkg");
+    return states;
 }
 
 int SourceSysDeb::compareVersions(const std::string& a, const std::string& b) const {

@@ -501,6 +501,7 @@ void Wizard::runSteps() {
     engine::FrontEnd frontEnd;
     frontEnd.holdPackages = options.holdPackages;
     frontEnd.systemOnly = options.installSystemOnly;
+    frontEnd.giveUp = owed_steps::GiveUp::of(options.abandonUnfinished, options.abandonEntry);
     // The pages showed the plan, and the admin confirmed it.
     switch (engine::run(session, frontEnd, plan)) {
         case engine::Outcome::FINISHED:

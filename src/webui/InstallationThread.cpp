@@ -37,17 +37,26 @@ InstallationThread::~InstallationThread() {
 
 void InstallationThread::start() { thread = std::make_unique<std::thread>(bg_task{this}); }
 
-void InstallationThread::install() {
+engine::FrontEnd InstallationThread::frontEnd() {
     // The job is the admin's consent, to the finishing of owed work and the repair too. The log tells
     // what the components page did not show.
     engine::FrontEnd frontEnd;
     frontEnd.holdPackages = Options::instance().holdPackages;
     frontEnd.systemOnly = Options::instance().installSystemOnly;
     frontEnd.logsComponents = true;
+    // The job's own choice (the page gives up every entry), else what web mode was started with.
+    frontEnd.giveUp = abandonUnfinished ? owed_steps::GiveUp::of(true)
+                                        : owed_steps::GiveUp::of(Options::instance().abandonUnfinished,
+                                                                 Options::instance().abandonEntry);
     frontEnd.show = [this](const engine::Plan& taken) {
         ReportError::set_packages_report(PackagesReporter(&taken.packages, session->repository(), false));
         return true;
     };
+    return frontEnd;
+}
+
+void InstallationThread::install() {
+    const engine::FrontEnd frontEnd = this->frontEnd();
     // A job that only gives up owed work has done it once the run went through.
     if (engine::run(*session, frontEnd, std::move(plan)) == engine::Outcome::NOTHING && !abandonUnfinished) {
         error e(2, 1, 1, 1);
@@ -63,19 +72,6 @@ void InstallationThread::install() {
 void InstallationThread::do_job() {
     Log::Line(3) << "DEBUG: InstallationThread: do_job() entry.";
     try {
-        // The option is the process's; the choice is this job's alone. Untouched by any other job.
-        struct Restore {
-            OptionValues* values = nullptr;
-            bool before = false;
-            ~Restore() {
-                if (values) values->abandonUnfinished = before;
-            }
-        } restore;
-        if (abandonUnfinished) {
-            restore.values = &OptionValues::instance();
-            restore.before = restore.values->abandonUnfinished;
-            restore.values->abandonUnfinished = true;
-        }
         if (installation)
             installation(*this);
         else

@@ -12,6 +12,7 @@
 
 #include "common/Log.h"
 #include "engine/Plan.h"
+#include "engine/Run.h"
 #include "webui/WebJobWords.h"
 
 class SourceUrl;
@@ -67,6 +68,10 @@ public:
     std::string ledger;
     // What the job does: the installation below unless a test puts in a body of its own.
     std::function<void(InstallationThread&)> installation;
+
+    // What the job's run takes from web mode: its choices, the give-up among them (the job's own,
+    // never written into the process's options).
+    engine::FrontEnd frontEnd();
 
 private:
     // Resolution, checks, packages, patches and time statistics; raises what fails.

@@ -199,7 +199,7 @@ std::optional<WebOwedWork> gathered(const OpenWork::Ledger& ledger, unsigned Ope
 OpenWork::Ledger ledger_at(const std::string& path) {
     // Only looked at: a ledger that cannot be trusted is the run's to set aside, not the page's.
     OpenWork work = path.empty() ? OpenWork() : OpenWork(path);
-    return work.entries(false);
+    return work.entries();
 }
 
 }  // namespace

@@ -160,3 +160,23 @@ again: $INSTALLER $*"
     assert_no_file /root/.setwright/open-work
     no_velmo_installed
 }
+
+# state_of PACKAGE: dpkg's abbreviated state of the package ("ii ", "iF "), empty when it knows none.
+state_of() { dpkg-query -W -f '${db:Status-Abbrev}' "$1" 2>/dev/null; }
+
+# core_half_configured: velmo-core 18.5.0-1 left half-configured by the admin's own dpkg run, its
+# postinst failing while /run/velmo-gate/velmo-core.postinst.exit lies there (left for the caller).
+core_half_configured() {
+    mkdir -p /run/velmo-gate
+    echo 1 >/run/velmo-gate/velmo-core.postinst.exit
+    dpkg -i /srv/sample/velmo/18.5.0/apt/pool/main/velmo-core_18.5.0-1_all.deb >"$work/dpkg" 2>&1 &&
+        fail "velmo-core's postinst did not fail"
+    assert_eq "iF " "$(state_of velmo-core)" "velmo-core's state"
+}
+
+# run_any ARGS...: one run whatever its exit code, which lands in rc; its words in $work/words.
+run_any() {
+    rc=0
+    "$INSTALLER" "$@" </dev/null >"$work/out" 2>"$work/err" || rc=$?
+    cat "$work/out" "$work/err" >"$work/words"
+}

@@ -49,13 +49,13 @@ assert_file_not_contains "$work/words" "There are no products installed"
 assert_file_contains "$work/words" "The owed post actions failed again"
 assert_file_contains "$work/words" "left the removal of velmo 18.5.0 unfinished"
 # The ways out are the real commands, each ready to paste.
-assert_file_contains "$work/words" "$INSTALLER update --abandon-unfinished=velmo:18.5.0 --source $LOCAL"
+assert_file_contains "$work/words" "give up the steps owed for the removal of velmo 18.5.0 alone: $INSTALLER update --abandon-unfinished=removal:velmo:18.5.0 --source $LOCAL"
 assert_file_contains "$work/words" "$INSTALLER remove --components base --source $LOCAL (it removes what is left"
 assert_file_not_contains "$work/words" "<its components>"
 assert_eq 2 "$(runs "$REMOVE_LOG")" "runs of the removal action after the update"
 
 echo "--- given up, nothing runs; cleared, nothing is named" >&2
-flow_run 0 "${UPDATE[@]}" --abandon-unfinished=velmo:18.5.0
+flow_run 0 "${UPDATE[@]}" --abandon-unfinished=removal:velmo:18.5.0
 assert_file_contains "$work/err" "as --abandon-unfinished asks, those steps are given up and never taken"
 assert_eq 2 "$(runs "$REMOVE_LOG")" "runs of the removal action after the give-up"
 assert_file_contains "$RECORD" "given-up"

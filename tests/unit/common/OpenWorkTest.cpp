@@ -30,7 +30,8 @@ OpenWork::Record full_record() {
     record.productId = "velmo";
     record.version = "18.5.0";
     record.command = "installer install velmo 18.5.0 --options 'admin-password=<the password>'";
-    record.packages = {{"velmo-core", "18.5.0-1"}, {"velmo-web", "1:18.5.0-1"}};
+    // velmo-common at whatever version the product has it.
+    record.packages = {{"velmo-core", "18.5.0-1"}, {"velmo-web", "1:18.5.0-1"}, {"velmo-common", ""}};
     record.removals = {"velmo-legacy"};
     record.extensions = {"panel-ext"};
     // Owed build actions, named by where their build holds them: a component and a build location
@@ -572,10 +573,16 @@ struct stat lstat_of(const std::string& path) {
     return st;
 }
 
-// Reads the record in a thread of its own: a read that waits on what lies at the path fails the
-// test, and is let go by a writer opening the FIFO there.
+// Reads the record in a thread of its own (setting an unreadable one aside with the pen, as a run
+// does): a read that waits on what lies at the path fails the test, and is let go by a writer
+// opening the FIFO there.
 std::optional<OpenWork::Record> bounded_read(OpenWork& work, bool setAside, const std::string& path) {
-    auto reading = std::async(std::launch::async, [&work, setAside] { return work.read(setAside); });
+    auto reading = std::async(std::launch::async, [&work, setAside, &path]() -> std::optional<OpenWork::Record> {
+        if (!setAside) return work.read();
+        for (OpenWork::Record& entry : LedgerTestPen::make(path).entries())
+            if (entry.remaining != 0) return std::move(entry);
+        return std::nullopt;
+    });
     if (reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
         ADD_FAILURE() << "the read waits on what lies at " << path;
         const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -734,7 +741,7 @@ TEST_F(OpenWorkFile, AnUnreadableLedgerIsMovedOnlyWithItsStandIn) {
     bool refused = false;
     std::string text;
     try {
-        work.entries(true);
+        work.entries(test_ledger_key());
     } catch (const error& e) {
         refused = true;
         text = e.getText();
@@ -747,9 +754,9 @@ TEST_F(OpenWorkFile, AnUnreadableLedgerIsMovedOnlyWithItsStandIn) {
     EXPECT_EQ(std::vector<std::string>{"open-work"}, names());
 
     // The mirror: the stand-in written, the ledger kept aside and named from then on.
-    EXPECT_EQ(OpenWork::Ledger{kept_aside(path + ".unreadable")}, work.entries(true));
+    EXPECT_EQ(OpenWork::Ledger{kept_aside(path + ".unreadable")}, work.entries(test_ledger_key()));
     EXPECT_EQ(damaged, read_file(path + ".unreadable"));
-    EXPECT_EQ(OpenWork::Ledger{kept_aside(path + ".unreadable")}, OpenWork(path).entries(false));
+    EXPECT_EQ(OpenWork::Ledger{kept_aside(path + ".unreadable")}, OpenWork(path).entries());
     EXPECT_EQ((std::vector<std::string>{"open-work", "open-work.unreadable"}), names());
     Log::resetForTests();
 }

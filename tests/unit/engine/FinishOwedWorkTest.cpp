@@ -18,15 +18,14 @@
 
 namespace {
 
-// The run's options for one case, put back afterwards.
+// The run's options for one case, put back afterwards. The give-up is not among them: it is the
+// run's own choice, handed to the finishing.
 struct GivingUpOptions {
-    GivingUpOptions(bool abandons, bool clears, bool skipsPatch) {
-        OptionValues::instance().abandonUnfinished = abandons;
+    GivingUpOptions(bool clears, bool skipsPatch) {
         OptionValues::instance().clearAbandoned = clears;
         OptionValues::instance().skipPatch = skipsPatch;
     }
     ~GivingUpOptions() {
-        OptionValues::instance().abandonUnfinished = false;
         OptionValues::instance().clearAbandoned = false;
         OptionValues::instance().skipPatch = false;
     }
@@ -133,10 +132,11 @@ TEST(FinishOwedWork, GivingUpAndClearingAreStates) {
         Log::resetForTests();
         Log::consoleLevel = -1;
         Log::fileLevel = 3;
-        GivingUpOptions options(c.abandons, c.clears, c.skipsPatch);
+        GivingUpOptions options(c.clears, c.skipsPatch);
         // No reader of the package system: dpkg holds nothing that the give-ups ask about.
         Repository repository;
-        OpenWorkFinisher finisher(nullptr, &repository, nullptr, nullptr, &test_pen());
+        OpenWorkFinisher finisher(nullptr, &repository, nullptr, nullptr, &test_pen(),
+                                  owed_steps::GiveUp::of(c.abandons));
         std::string said;
         try {
             engine::finish_owed_work(finisher);
@@ -148,7 +148,7 @@ TEST(FinishOwedWork, GivingUpAndClearingAreStates) {
             EXPECT_NE(std::string::npos, said.find("--abandon-unfinished")) << said;
         }
         EXPECT_NE(std::string::npos, said.find(c.says)) << said;
-        EXPECT_EQ(c.after, work.entries(false));
+        EXPECT_EQ(c.after, work.entries());
         Log::resetForTests();
         std::remove(work.path().c_str());
     }
@@ -163,29 +163,28 @@ TEST(FinishOwedWork, OneEntryIsGivenUpByItsReleaseAndTheOthersStayOwed) {
     std::remove(work.path().c_str());
     work.open(older, test_ledger_key());
     work.open(kept, test_ledger_key());
-    OptionValues::instance().abandonUnfinished = true;
-    OptionValues::instance().abandonEntry = "velmo:18.0.0";
+    // The process-wide options name nothing: the run's own choice is what gives up.
+    OptionValues::instance().abandonUnfinished = false;
     Repository repository;
-    OpenWorkFinisher finisher(nullptr, &repository, nullptr, nullptr, &test_pen());
+    OpenWorkFinisher finisher(nullptr, &repository, nullptr, nullptr, &test_pen(),
+                              owed_steps::GiveUp::of(true, "velmo:18.0.0"));
     EXPECT_THROW(engine::finish_owed_work(finisher), error);
-    EXPECT_EQ((OpenWork::Ledger{given_up(older), kept}), work.entries(false));
+    EXPECT_EQ((OpenWork::Ledger{given_up(older), kept}), work.entries());
     // A name that no owing entry has gives up nothing, and the run is refused, naming the entries.
-    OptionValues::instance().abandonEntry = "velmo:18.0";
-    OpenWorkFinisher mistyped(nullptr, &repository, nullptr, nullptr, &test_pen());
+    OpenWorkFinisher mistyped(nullptr, &repository, nullptr, nullptr, &test_pen(),
+                              owed_steps::GiveUp::of(true, "velmo:18.0"));
     try {
         engine::finish_owed_work(mistyped);
         ADD_FAILURE() << "a give-up of no entry passed";
     } catch (const error& e) {
         EXPECT_NE(std::string::npos, e.getText().find(kept.kept)) << e.getText();
     }
-    EXPECT_EQ((OpenWork::Ledger{given_up(older), kept}), work.entries(false));
+    EXPECT_EQ((OpenWork::Ledger{given_up(older), kept}), work.entries());
     // The kept ledger is given up by its own name too.
-    OptionValues::instance().abandonEntry = kept.kept;
-    OpenWorkFinisher again(nullptr, &repository, nullptr, nullptr, &test_pen());
+    OpenWorkFinisher again(nullptr, &repository, nullptr, nullptr, &test_pen(),
+                           owed_steps::GiveUp::of(true, kept.kept));
     EXPECT_TRUE(engine::finish_owed_work(again));
-    EXPECT_EQ((OpenWork::Ledger{given_up(older), given_up(kept)}), work.entries(false));
-    OptionValues::instance().abandonUnfinished = false;
-    OptionValues::instance().abandonEntry.clear();
+    EXPECT_EQ((OpenWork::Ledger{given_up(older), given_up(kept)}), work.entries());
     std::remove(work.path().c_str());
 }
 

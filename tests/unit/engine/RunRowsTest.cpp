@@ -157,8 +157,8 @@ TEST_F(RunRows, EachAnswerLeadsTheRestOfTheRun) {
          "confirm, finish, resolve, covered, timing, patches, time patches ok, owed?", Outcome::FINISHED},
         {"nothing resolved, owed work finished", true, false, false, true, 0, true,
          "confirm, finish, resolve, covered, timing, patches, owed?", Outcome::FINISHED},
-        {"the patches given up are not applied", true, false, false, true, OpenWork::PATCHES, true,
-         "confirm, finish, resolve, covered, owed?", Outcome::FINISHED},
+        {"a give-up leaves the patch row to apply what was not given up", true, false, false, true, OpenWork::PATCHES,
+         true, "confirm, finish, resolve, covered, timing, patches, owed?", Outcome::FINISHED},
         {"the front end ends the run when it is shown the plan", true, true, false, false, 0, false,
          "confirm, finish, resolve, covered, owed?", Outcome::STOPPED},
         {"a listing finishes nothing: the configuration waits for the repair", false, true, false, false, 0, true,
@@ -375,8 +375,8 @@ TEST_F(RunRows, TheRecordRowRecordsWhatIsInstalled) {
     EXPECT_EQ("record", parts.journal());
 }
 
-// The patch row: given up, it applies nothing; a failing follow-up becomes the refusal of the entry
-// that owes it, while a stop and a failure already told pass unchanged.
+// The patch row: it runs whatever was given up (the patch step skips the releases given up); a failing follow-up
+// becomes the refusal of the entry that owes it, while a stop and a failure already told pass unchanged.
 TEST_F(RunRows, ThePatchRowMakesAFailingFollowUpTheOneRefusal) {
     struct Case {
         const char* what;
@@ -391,7 +391,8 @@ TEST_F(RunRows, ThePatchRowMakesAFailingFollowUpTheOneRefusal) {
     const Case cases[] = {
         {"nothing to apply", 0, false, "", false, false, "timing, patches", ""},
         {"applied", 0, true, "", false, false, "timing, patches, time patches ok", ""},
-        {"given up", OpenWork::PATCHES, false, "", false, false, "", ""},
+        {"some given up: the patch step leaves those alone itself", OpenWork::PATCHES, false, "", false, false,
+         "timing, patches", ""},
         {"a follow-up fails", 0, false, "patches", false, false, "timing, patches, patch refusal",
          "owed: patches failed"},
         {"a failure already told", 0, false, "patches", false, true, "timing, patches", "patches failed"},

@@ -291,12 +291,11 @@ TEST_F(InstallSequenceTest, OnlyAFailedPackageStepRollsThePackagesBack) {
         } catch (const error& e) {
             std::string text = c.text;
             if (text.empty()) {
-                const std::optional<OpenWork::Record> owed = OpenWork().read(false);
+                const std::optional<OpenWork::Record> owed = OpenWork().read();
                 ASSERT_TRUE(owed.has_value());
-                text = OpenWorkFinisher::refusal(
-                           *owed, OpenWork().path(),
-                           catalog_text("open_work_post_failed", owed_actions::failure_text()), std::nullopt,
-                           &components) +
+                text = OpenWorkFinisher::refusal(*owed, OpenWork().path(),
+                                                 catalog_text("open_work_post_failed", owed_actions::failure_text()),
+                                                 std::nullopt, &components) +
                        "\n";
                 EXPECT_EQ(std::string::npos, e.getReport().find("Not all packages were installed"));
             }
@@ -324,7 +323,7 @@ TEST_F(InstallSequenceTest, TheRecordOfAnUnfinishedRunHoldsItsCommandReadyToPast
     EXPECT_THROW(installer.install(false, test_pen()), error);
     saved_argc = savedCount;
     saved_argv = savedVector;
-    const std::optional<OpenWork::Record> left = OpenWork().read(false);
+    const std::optional<OpenWork::Record> left = OpenWork().read();
     ASSERT_TRUE(left.has_value()) << "the failed run left no record";
     EXPECT_EQ("installer install p 1 --proxy-password <the password> --source '/srv/a b'", left->command);
     std::remove(OpenWork().path().c_str());
@@ -346,7 +345,7 @@ TEST_F(InstallSequenceTest, AnEntryOfAnotherReleaseStaysBeside) {
     installer.resolved() = scenario.list({"prod-1.x86_64"});
     installer.install(false, test_pen());
     EXPECT_NE("", journalText());
-    const OpenWork::Ledger ledger = OpenWork().entries(false);
+    const OpenWork::Ledger ledger = OpenWork().entries();
     ASSERT_EQ(2u, ledger.size());
     EXPECT_EQ(earlier, ledger[0]);
     // This run's own entry owes what comes after its package step.
@@ -464,7 +463,7 @@ TEST_F(InstallSequenceTest, AFailedDownloadChangesNothingAndOwesNothing) {
             EXPECT_EQ(e.getText().find("Nothing was installed") == std::string::npos, c.alreadyTold) << e.getText();
         }
         EXPECT_EQ("", journalText()) << "an action or the package tool ran";
-        EXPECT_FALSE(OpenWork().read(false).has_value()) << "a record of owed work was left";
+        EXPECT_FALSE(OpenWork().read().has_value()) << "a record of owed work was left";
         EXPECT_TRUE(installer.commands.empty());
     }
     // The mirror case: the package tool failed, which may have changed packages.
@@ -478,7 +477,7 @@ TEST_F(InstallSequenceTest, AFailedDownloadChangesNothingAndOwesNothing) {
     } catch (const error& e) {
         EXPECT_FALSE(e.hasFlag(error::FLAG_NOTHING_CHANGED));
     }
-    EXPECT_TRUE(OpenWork().read(false).has_value()) << "the failed package step left no record";
+    EXPECT_TRUE(OpenWork().read().has_value()) << "the failed package step left no record";
     std::remove(OpenWork().path().c_str());
 }
 

@@ -227,16 +227,14 @@ TEST_F(OpenWorkFinisherIntent, TheRunsCommandToAnEntryIsWhatItDoesToItsProduct) 
         if (c.installsRelease) comp("base")->markForInstall();
         OptionValues& options = OptionValues::instance();
         options.commandName = c.commandName;
-        options.abandonUnfinished = c.abandons;
-        options.abandonEntry = c.abandonEntry;
-        OpenWorkFinisher finisher(nullptr, nullptr, nullptr, tree.get());
+        // The give-up is the run's choice, handed over: never read from the process's options.
+        OpenWorkFinisher finisher(nullptr, nullptr, nullptr, tree.get(), nullptr,
+                                  owed_steps::GiveUp::of(c.abandons, c.abandonEntry));
         EXPECT_EQ(c.expected, finisher.commandFor(owed_entry("velmo", c.entryVersion)));
         const std::string refusal = OpenWorkFinisher::refusal(owed_entry("velmo", c.entryVersion), "/x/open-work",
                                                               "boom", std::nullopt, tree.get());
         EXPECT_NE(std::string::npos, refusal.find("installer remove velmo --components base")) << refusal;
         options.commandName.clear();
-        options.abandonUnfinished = false;
-        options.abandonEntry.clear();
     }
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FakePackageStates.h"
 #include "InstallerTestSupport.h"
 #include "LedgerTestKey.h"
 #include "common/Bootstrapper.h"
@@ -73,6 +74,8 @@ protected:
         std::remove(OpenWork().path().c_str());
         KeptBuilds().prune({});
         scenario.load("#@ b\n" + resolvertest::record("prod", "1", "F:prod-1.rpm\n"));
+        // The package system holds the product whole: the owed steps wait on it.
+        dpkg = std::make_unique<FakePackageStates>(&scenario.repository);
     }
     ~OwedActionsTest() override {
         std::remove(OpenWork().path().c_str());
@@ -108,6 +111,8 @@ protected:
         record.productId = "velmo";
         record.version = "1.0";
         record.command = "installer add --components mail stats";
+        // What it waits on: the product's base component.
+        record.packages = {{"base-pkg", "1.0-1"}};
         record.postActions = std::move(actions);
         record.remaining = remaining;
         return record;
@@ -135,6 +140,7 @@ protected:
     }
 
     resolvertest::Scenario scenario;
+    std::unique_ptr<FakePackageStates> dpkg;
     std::string journal;
     const std::string path = OpenWork().path();
 };
@@ -286,7 +292,7 @@ TEST_F(OwedActionsTest, AStepTakenWhileFinishingIsNotTakenAgainInTheSameRun) {
     struct LedgerAtPost : insttest::RecordingInstaller {
         using RecordingInstaller::RecordingInstaller;
         void installPost() override {
-            seen = OpenWork().read(false);
+            seen = OpenWork().read();
             RecordingInstaller::installPost();
         }
         std::optional<OpenWork::Record> seen;
@@ -327,7 +333,7 @@ TEST_F(OwedActionsTest, ARunThatTakesTheRecordOverCarriesTheActionsItDoesNotTake
             run->codes = {1};
             EXPECT_THROW(run->install(false, test_pen()), error);
             EXPECT_EQ((Strings{"build-prep"}), ran());
-            const std::optional<OpenWork::Record> left = OpenWork().read(false);
+            const std::optional<OpenWork::Record> left = OpenWork().read();
             ASSERT_TRUE(left.has_value());
             EXPECT_NE(left->postActions.end(), std::find(left->postActions.begin(), left->postActions.end(), record[0]))
                 << "mail's post action is no longer owed";
@@ -355,7 +361,7 @@ TEST_F(OwedActionsTest, ARemovedComponentsOwedActionsAreWrittenOffOnlyOnceItIsGo
         auto run = installer();
         finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, tree.get(), &test_pen()));
         EXPECT_EQ((Strings{"base-post"}), ran());
-        const std::optional<OpenWork::Record> refused = OpenWork().read(false);
+        const std::optional<OpenWork::Record> refused = OpenWork().read();
         ASSERT_TRUE(refused.has_value()) << "a removal refused here would have lost mail's post action";
         EXPECT_EQ(std::vector<OpenWork::Action>{mailPost}, refused->postActions);
         EXPECT_NE(0u, refused->remaining & OpenWork::POST);
@@ -364,12 +370,12 @@ TEST_F(OwedActionsTest, ARemovedComponentsOwedActionsAreWrittenOffOnlyOnceItIsGo
         run->codes = {packagesFail ? 1 : 0};
         if (packagesFail) {
             EXPECT_THROW(run->install(false, test_pen()), error);
-            const std::optional<OpenWork::Record> left = OpenWork().read(false);
+            const std::optional<OpenWork::Record> left = OpenWork().read();
             ASSERT_TRUE(left.has_value());
             EXPECT_NE(left->postActions.end(), std::find(left->postActions.begin(), left->postActions.end(), mailPost));
         } else {
             run->install(false, test_pen());
-            const std::optional<OpenWork::Record> left = OpenWork().read(false);
+            const std::optional<OpenWork::Record> left = OpenWork().read();
             if (left)
                 EXPECT_EQ(left->postActions.end(),
                           std::find(left->postActions.begin(), left->postActions.end(), mailPost));
@@ -413,7 +419,7 @@ TEST_F(OwedActionsTest, ATakeOverWhoseCarriedActionIsFoundNowhereChangesNothing)
     }
     EXPECT_EQ(Strings{}, run->commands);
     EXPECT_EQ(Strings{}, ran());
-    EXPECT_EQ(earlier, OpenWork().read(false));
+    EXPECT_EQ(earlier, OpenWork().read());
 }
 
 // Failed post actions are told with the log that says which failed and why; without a log the run

@@ -2,7 +2,8 @@
 // entry, each owed step it may have next, each state dpkg may hold its packages in, each command.
 // On every cell: no step runs on a state its precondition refuses, nothing owed is lost but by a
 // give-up, a moot state or the run's own work that replaces it, and every refusal names ways out
-// that the table itself takes to a ledger with nothing owed.
+// whose command, read as the run reads a command line (owed_steps::command_for), takes the entry to
+// nothing owed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,12 +22,32 @@ using owed_steps::Way;
 using Kind = OpenWork::Kind;
 
 const Kind KINDS[] = {Kind::INSTALL, Kind::REMOVAL, Kind::ASIDE};
-const Held HELD[] = {Held::AT_RELEASE,      Held::OTHER_RELEASE, Held::NEWER_RELEASE,
-                     Held::HALF_CONFIGURED, Held::REMOVED,       Held::CONFIG_FILES};
+const Held HELD[] = {Held::AT_RELEASE, Held::OTHER_RELEASE, Held::NEWER_RELEASE, Held::HALF_CONFIGURED,
+                     Held::REMOVED,    Held::CONFIG_FILES,  Held::UNKNOWN};
 const Command COMMANDS[] = {Command::INSTALL, Command::ADD,         Command::REMOVE,      Command::UPDATE,
                             Command::UPGRADE, Command::GIVE_UP_ONE, Command::GIVE_UP_ALL, Command::CLEAR};
 const unsigned STEPS[] = {OpenWork::PACKAGES, OpenWork::POST,       OpenWork::EXTENSIONS, OpenWork::RECORD,
                           OpenWork::PATCHES,  OpenWork::POST_PATCH, OpenWork::RESTART};
+
+// The entry of the kind as a run leaves it: an installation's records the command that installs its
+// release, a removal's the one that removes the product.
+OpenWork::Record entry_of(Kind kind, const char* command = nullptr) {
+    OpenWork::Record entry;
+    entry.kind = kind;
+    entry.productId = "velmo";
+    entry.version = "18.5.0";
+    if (kind == Kind::ASIDE) entry.kept = "/root/.setwright/open-work.unreadable";
+    entry.command = command != nullptr      ? command
+                    : kind == Kind::REMOVAL ? "installer remove velmo --components base"
+                                            : "installer install velmo 18.5.0 --components base";
+    return entry;
+}
+
+// The command a way out names, read as the run reads its command line, over a package system that
+// holds the product as dpkg does in the cell.
+Command replayed(Way way, const OpenWork::Record& entry, Held held) {
+    return owed_steps::command_for(owed_steps::way_command(way, entry), entry, owed_steps::product_as_held(held));
+}
 
 const char* kind_name(Kind kind) {
     return kind == Kind::INSTALL ? "installation" : kind == Kind::REMOVAL ? "removal" : "unreadable ledger";
@@ -45,25 +66,31 @@ unsigned first_of(unsigned steps) { return steps & (~steps + 1); }
 
 bool gone(Held held) { return held == Held::REMOVED || held == Held::CONFIG_FILES; }
 
-// What the table does with the entry when the command is run until it ends: true once nothing is
-// owed (taken, written off, replaced or given up), false at a refusal. A repair leaves dpkg holding
-// the release it had unpacked, the entry's; a package step that covers the entry installs its
-// release (or removes its packages).
-bool reaches_nothing_owed(Kind kind, unsigned owed, Held held, Command command, std::string& trace) {
+// A repair leaves dpkg holding the release it had unpacked, the entry's; a package step that covers
+// the entry installs its release (or removes its packages).
+Held after(Transition transition, Kind kind, Held held) {
+    if (transition == Transition::REPAIR) return Held::AT_RELEASE;
+    if (transition == Transition::COVER) return kind == Kind::REMOVAL ? Held::REMOVED : Held::AT_RELEASE;
+    return held;
+}
+
+// What the run does with the entry when the way's command is run until it ends: true once nothing
+// is owed (taken, written off, replaced or given up), false at a refusal. Each turn reads the
+// command anew, as dpkg holds the product then.
+bool reaches_nothing_owed(const OpenWork::Record& entry, unsigned owed, Held held, Way way, std::string& trace) {
     for (int turn = 0; turn < 20; ++turn) {
         if (owed == 0) return true;
         const unsigned next = first_of(owed);
-        const Decision d = owed_steps::decide(kind, next, held, command);
-        trace += std::string(" -> ") + owed_steps::name_of(d.transition);
+        const Command command = replayed(way, entry, held);
+        const Decision d = owed_steps::decide(entry, next, held, command);
+        trace += std::string(" -> ") + owed_steps::name_of(command) + ": " + owed_steps::name_of(d.transition);
         switch (d.transition) {
             case Transition::RUN:
                 owed &= ~next;
                 break;
             case Transition::REPAIR:
-                held = Held::AT_RELEASE;
-                break;
             case Transition::COVER:
-                held = kind == Kind::REMOVAL ? Held::REMOVED : Held::AT_RELEASE;
+                held = after(d.transition, entry.kind, held);
                 break;
             case Transition::WRITE_OFF:
             case Transition::REPLACE:
@@ -90,7 +117,8 @@ TEST(OwedStepsTable, EveryCellKeepsTheInvariants) {
                     if (kind == Kind::ASIDE && next != OpenWork::PACKAGES) continue;
                     const unsigned step = kind == Kind::ASIDE ? static_cast<unsigned>(OpenWork::UNREAD) : next;
                     const std::string where = cell(kind, step, held, command);
-                    const Decision d = owed_steps::decide(kind, step, held, command);
+                    const OpenWork::Record entry = entry_of(kind);
+                    const Decision d = owed_steps::decide(entry, step, held, command);
                     SCOPED_TRACE(where + ": " + owed_steps::name_of(d.transition));
                     const bool givingUp = command == Command::GIVE_UP_ONE || command == Command::GIVE_UP_ALL;
                     // A give-up gives up, whatever dpkg holds; nothing else does.
@@ -127,8 +155,7 @@ TEST(OwedStepsTable, EveryCellKeepsTheInvariants) {
                         EXPECT_FALSE(d.ways.empty());
                         for (Way way : d.ways) {
                             std::string trace;
-                            EXPECT_TRUE(reaches_nothing_owed(kind, owed_from(kind, step), held,
-                                                             owed_steps::command_of(way, kind), trace))
+                            EXPECT_TRUE(reaches_nothing_owed(entry, owed_from(kind, step), held, way, trace))
                                 << "way out " << owed_steps::name_of(way) << ":" << trace;
                         }
                     } else {
@@ -139,8 +166,7 @@ TEST(OwedStepsTable, EveryCellKeepsTheInvariants) {
                     if (d.transition == Transition::RUN)
                         for (Way way : owed_steps::failure_ways(kind)) {
                             std::string trace;
-                            EXPECT_TRUE(reaches_nothing_owed(kind, owed_from(kind, step), held,
-                                                             owed_steps::command_of(way, kind), trace))
+                            EXPECT_TRUE(reaches_nothing_owed(entry, owed_from(kind, step), held, way, trace))
                                 << "way out of a failure " << owed_steps::name_of(way) << ":" << trace;
                         }
                 }
@@ -223,12 +249,146 @@ TEST(OwedStepsTable, TheStateIsWhatDpkgHoldsOfEveryPackage) {
         {"one half-configured", Kind::INSTALL, {{S::HALF_WAY, 1}, {S::INSTALLED, 1}}, Held::HALF_CONFIGURED},
         {"each removed, configuration left", Kind::INSTALL, {{S::CONFIG_FILES, 0}, {S::ABSENT, 0}}, Held::CONFIG_FILES},
         {"each removed", Kind::INSTALL, {{S::ABSENT, 0}, {S::ABSENT, 0}}, Held::REMOVED},
-        {"an installation without packages", Kind::INSTALL, {}, Held::AT_RELEASE},
+        {"an installation without packages is never read as installed", Kind::INSTALL, {}, Held::UNKNOWN},
+        {"a lone package unpacked or half-configured", Kind::INSTALL, {{S::HALF_WAY, 0}}, Held::HALF_CONFIGURED},
+        {"... of a removal", Kind::REMOVAL, {{S::HALF_WAY, 0}}, Held::HALF_CONFIGURED},
         {"a removal's packages still there", Kind::REMOVAL, {{S::INSTALLED, 0}}, Held::AT_RELEASE},
         {"a removal's packages gone", Kind::REMOVAL, {{S::ABSENT, 0}, {S::CONFIG_FILES, 0}}, Held::CONFIG_FILES},
         {"a removal without packages", Kind::REMOVAL, {}, Held::REMOVED},
     };
     for (const Case& c : cases) EXPECT_EQ(c.expected, owed_steps::held_of(c.seen, c.kind)) << c.what;
+}
+
+// Only what dpkg holds at the entry's release lets an installation's step run; only its packages
+// gone let a removal's.
+TEST(OwedStepsTable, ThePreconditionIsTheProductAtItsRelease) {
+    for (Held held : HELD) {
+        SCOPED_TRACE(owed_steps::name_of(held));
+        EXPECT_EQ(held == Held::AT_RELEASE, owed_steps::precondition_met(Kind::INSTALL, held));
+        EXPECT_EQ(held == Held::REMOVED || held == Held::CONFIG_FILES,
+                  owed_steps::precondition_met(Kind::REMOVAL, held));
+        EXPECT_FALSE(owed_steps::precondition_met(Kind::ASIDE, held));
+    }
+}
+
+// The ways each refusal names, best first: those whose real command gets past it, and no other.
+TEST(OwedStepsTable, ARefusalNamesTheWaysTheRealCommandsTake) {
+    using W = std::vector<Way>;
+    struct Case {
+        const char* what;
+        OpenWork::Record entry;
+        unsigned next;
+        Held held;
+        W ways;
+    };
+    const Case cases[] = {
+        {"an installation's post action on the product half removed", entry_of(Kind::INSTALL), OpenWork::POST,
+         Held::OTHER_RELEASE, W{Way::EARLIER_COMMAND, Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL}},
+        {"... its patch follow-up's restart on the same", entry_of(Kind::INSTALL), OpenWork::RESTART,
+         Held::OTHER_RELEASE, W{Way::EARLIER_COMMAND, Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL}},
+        {"an add's post action: the add again is refused the same, so it is not named",
+         entry_of(Kind::INSTALL, "installer add velmo --components mail"), OpenWork::POST, Held::OTHER_RELEASE,
+         W{Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL}},
+        {"a restart owed by an update: the update again is no way", entry_of(Kind::INSTALL, "installer update"),
+         OpenWork::RESTART, Held::OTHER_RELEASE, W{Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL}},
+        {"an installation whose packages nothing names", entry_of(Kind::INSTALL), OpenWork::RESTART, Held::UNKNOWN,
+         W{Way::GIVE_UP_ONE, Way::GIVE_UP_ALL}},
+        {"a removal's packages still installed", entry_of(Kind::REMOVAL), OpenWork::POST, Held::AT_RELEASE,
+         W{Way::EARLIER_COMMAND, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL}},
+        {"a removal left half-way", entry_of(Kind::REMOVAL), OpenWork::PACKAGES, Held::HALF_CONFIGURED,
+         W{Way::EARLIER_COMMAND, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL}},
+        {"an unreadable ledger", entry_of(Kind::ASIDE), OpenWork::UNREAD, Held::AT_RELEASE, W{Way::GIVE_UP_ALL}},
+    };
+    for (const Case& c : cases) {
+        const Decision d = owed_steps::decide(c.entry, c.next, c.held, Command::UPDATE);
+        EXPECT_EQ(Transition::REFUSE, d.transition) << c.what;
+        EXPECT_EQ(c.ways, d.ways) << c.what;
+    }
+}
+
+// The one reading of a command line that the finishing takes and the ways out are proven through.
+TEST(OwedStepsTable, ACommandLineIsReadForTheEntryItIsAbout) {
+    using owed_steps::GiveUp;
+    using owed_steps::ProductWork;
+    using owed_steps::RunCommand;
+    const OpenWork::Record install = entry_of(Kind::INSTALL);
+    const OpenWork::Record removal = entry_of(Kind::REMOVAL);
+    const ProductWork loaded{true, false, ""};
+    struct Case {
+        const char* what;
+        RunCommand run;
+        OpenWork::Record entry;
+        ProductWork work;
+        Command expected;
+    };
+    const Case cases[] = {
+        {"the earlier command with the key package installed installs the release",
+         {"install", "velmo", "18.5.0"},
+         install,
+         loaded,
+         Command::INSTALL},
+        {"... named with another revision of the release",
+         {"install", "velmo", "18.5.0-2"},
+         install,
+         loaded,
+         Command::INSTALL},
+        {"... of another release on an installed product is an add",
+         {"install", "velmo", "18.0.0"},
+         install,
+         loaded,
+         Command::ADD},
+        {"... of another release that the resolution installs is an upgrade",
+         {"install", "velmo", "19.0.0"},
+         install,
+         {true, false, "19.0.0"},
+         Command::UPGRADE},
+        {"an add of a component", {"add", "velmo"}, install, loaded, Command::ADD},
+        {"the removal of the base component", {"remove", "velmo", "", true}, install, loaded, Command::REMOVE},
+        {"the removal of another component", {"remove", "velmo"}, install, loaded, Command::ADD},
+        {"the removal again of a product not loaded", {"remove", "velmo"}, removal, {}, Command::REMOVE},
+        {"the removal again of one left half-way", {"remove", "velmo"}, removal, loaded, Command::REMOVE},
+        {"an update", {"update"}, install, loaded, Command::UPDATE},
+        {"an update that clears what was given up", {"update", "", "", false, true}, install, loaded, Command::CLEAR},
+        {"a give-up of every entry",
+         {"update", "", "", false, false, GiveUp::of(true)},
+         removal,
+         loaded,
+         Command::GIVE_UP_ALL},
+        {"a give-up of the installation",
+         {"update", "", "", false, false, GiveUp::of(true, "velmo:18.5.0")},
+         install,
+         loaded,
+         Command::GIVE_UP_ONE},
+        {"... also with its kind",
+         {"update", "", "", false, false, GiveUp::of(true, "install:velmo:18.5.0")},
+         install,
+         loaded,
+         Command::GIVE_UP_ONE},
+        {"... is not the removal's of the same release",
+         {"update", "", "", false, false, GiveUp::of(true, "velmo:18.5.0")},
+         removal,
+         loaded,
+         Command::UPDATE},
+        {"a give-up of the removal",
+         {"update", "", "", false, false, GiveUp::of(true, "removal:velmo:18.5.0")},
+         removal,
+         loaded,
+         Command::GIVE_UP_ONE},
+        {"... is not the installation's",
+         {"update", "", "", false, false, GiveUp::of(true, "removal:velmo:18.5.0")},
+         install,
+         loaded,
+         Command::UPDATE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.expected, owed_steps::command_for(c.run, c.entry, c.work)) << c.what;
+}
+
+TEST(OwedStepsTable, AReleaseIsItsUpstreamVersion) {
+    EXPECT_TRUE(owed_steps::same_release("18.5.0-2", "18.5.0-1"));
+    EXPECT_TRUE(owed_steps::same_release("18.5.0-1", "18.5.0"));
+    EXPECT_TRUE(owed_steps::same_release("1:18.5.0-1", "18.5.0"));
+    EXPECT_FALSE(owed_steps::same_release("18.5.1-1", "18.5.0-1"));
+    EXPECT_FALSE(owed_steps::same_release("", "18.5.0"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -354,10 +355,22 @@ TEST_F(SourceSysDebTest, SingleVersionIsTheInstalledVersionWithoutRevision) {
 
 // dpkg-query exits 1 for a name it does not know: still an answer. A database it cannot read is no
 // answer at all: read as every package absent, owed work would be written off as moot.
+// A database without dpkg's own package (an empty status file) answers nothing either.
 TEST_F(SourceSysDebTest, StatesOfNamesAnswerForUnknownNamesAndRaiseWhenDpkgCannotRead) {
+    EXPECT_THROW(reader->getPkgStatesFromSystemDirectly({"beta", "missing"}), error)
+        << "a database that does not hold dpkg itself";
+    admin.file("status", "");
+    EXPECT_THROW(reader->getPkgStatesFromSystemDirectly({"beta", "missing"}), error) << "an empty database";
+    fs::copy_file(std::string(SETWRIGHT_TEST_FIXTURES) + "/sysread/dpkg/status", admin.path + "/status",
+                  fs::copy_options::overwrite_existing);
+    {
+        std::ofstream status(admin.path + "/status", std::ios::app);
+        status << "\nPackage: dpkg\nStatus: install ok installed\nVersion: 1.21.22\nArchitecture: amd64\n";
+    }
     auto states = reader->getPkgStatesFromSystemDirectly({"beta", "missing"});
     EXPECT_EQ(SystemPackageState::INSTALLED, states["beta"].status);
     EXPECT_EQ(SystemPackageState::ABSENT, states["missing"].status);
+    EXPECT_EQ(0u, states.count("dpkg")) << "only the names asked are answered";
 
     pkgtest::ScratchDir broken;
     broken.file("status", "Package broken\n");

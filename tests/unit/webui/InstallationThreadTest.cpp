@@ -189,17 +189,18 @@ TEST(InstallationThread, PatchesAloneAreReportedAsSucceededToEveryPoll) {
     });
 }
 
-// The failure page's choice to give up owed work is one job's: the option holds while that job runs
-// and is back as it was afterwards, and a job without the choice does not see it.
-TEST(InstallationThread, TheChoiceToGiveUpHoldsForItsOwnJobAlone) {
+// The failure page's choice to give up owed work is one job's: it goes to the job's run as the run's
+// own choice, and no job writes it into the process's options, where the engine would read it back.
+TEST(InstallationThread, TheChoiceToGiveUpIsTheJobsRunsOwn) {
     for (const bool abandon : {true, false}) {
-        bool seen = !abandon;
+        bool seen = false;
         checked_autoclean_pointer<InstallationThread> job(
             scripted([&seen](InstallationThread&) { seen = OptionValues::instance().abandonUnfinished; }));
         job->abandonUnfinished = abandon;
+        EXPECT_EQ(owed_steps::GiveUp::of(abandon), job->frontEnd().giveUp) << "abandon " << abandon;
         job->start();
         job->thread->join();
-        EXPECT_EQ(abandon, seen) << "abandon " << abandon;
+        EXPECT_FALSE(seen) << "the job wrote its choice into the process's options, abandon " << abandon;
         EXPECT_FALSE(OptionValues::instance().abandonUnfinished) << "after a job, abandon " << abandon;
     }
 }
