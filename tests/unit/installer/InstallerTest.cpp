@@ -293,10 +293,9 @@ TEST_F(InstallSequenceTest, OnlyAFailedPackageStepRollsThePackagesBack) {
             if (text.empty()) {
                 const std::optional<OpenWork::Record> owed = OpenWork().read(false);
                 ASSERT_TRUE(owed.has_value());
-                text = OpenWorkFinisher::refusal(
-                           *owed, OpenWork().path(),
-                           catalog_text("open_work_post_failed", owed_actions::failure_text()), std::nullopt,
-                           &components) +
+                text = OpenWorkFinisher::refusal(*owed, OpenWork().path(),
+                                                 catalog_text("open_work_post_failed", owed_actions::failure_text()),
+                                                 std::nullopt, &components) +
                        "\n";
                 EXPECT_EQ(std::string::npos, e.getReport().find("Not all packages were installed"));
             }
@@ -326,7 +325,7 @@ TEST_F(InstallSequenceTest, TheRecordOfAnUnfinishedRunHoldsItsCommandReadyToPast
     saved_argv = savedVector;
     const std::optional<OpenWork::Record> left = OpenWork().read(false);
     ASSERT_TRUE(left.has_value()) << "the failed run left no record";
-    EXPECT_EQ("installer install p 1 --proxy-password <the password> --source '/srv/a b'", left->command);
+    EXPECT_EQ("installer install p 1 --proxy-password '<the password>' --source '/srv/a b'", left->command);
     std::remove(OpenWork().path().c_str());
 }
 
