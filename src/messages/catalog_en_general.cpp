@@ -1028,6 +1028,7 @@ const CatalogEntry own_texts[] = {
     {"web_progress_caption_remove", "Progress of removing the components"},
     {"web_progress_caption_change", "Progress of adding and removing the components"},
     {"web_progress_caption_update", "Progress of the update"},
+    {"web_give_up_offer_named", "Instead of keeping the owed steps, you can give them up."},
     {"web_log_ways_out", "Ways out (commands are server commands, run as root once this installer has ended):"},
     {"web_log_given_up",
      "Given up and never taken: the %2% that an earlier run owed for %1% (post actions: %4%), recorded in %3%. Once "
@@ -1240,6 +1241,11 @@ const CatalogEntry own_texts[] = {
     {"web_way_removal_again",
      "run the removal that left them again, as root on the server once this installer has ended (a server "
      "command): %1%"},
+    {"web_way_install_again_page",
+     "choose %1% again under %2% on the summary page: it installs the release's packages and takes the owed steps"},
+    {"web_way_removal_again_page",
+     "remove those components again under %1% on the summary page: it removes what is left of the packages and "
+     "takes the owed steps"},
     {"web_way_give_up_button",
      "give them up with the button below: they are never taken, and the installation stays as it is"},
     {"web_way_give_up_server",

@@ -1,9 +1,12 @@
 #include "webui/WebJobWords.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/Log.h"
 #include "common/OpenWork.h"
+#include "common/OptionValues.h"
+#include "common/SecretArguments.h"
 #include "common/error.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
@@ -254,6 +257,16 @@ WebWays web_ways_of(const OpenWork::Record& entry, Repository* repository) {
             false};
 }
 
+namespace {
+
+// Whether the entry's command is web mode's: a job chosen on a page, which nobody pastes.
+bool made_by_web_mode(const OpenWork::Record& entry) {
+    return !entry.command.empty() && (entry.command.find(" --web-interface") != std::string::npos ||
+                                      entry.command == pastable_command_line(saved_argc, saved_argv));
+}
+
+}  // namespace
+
 WebWaysWords web_ways_words(const OpenWork::Record& entry, const WebWays& ways, bool failurePage, bool giveUpButton) {
     using owed_steps::Way;
     WebWaysWords words;
@@ -266,13 +279,24 @@ WebWaysWords web_ways_words(const OpenWork::Record& entry, const WebWays& ways, 
                 parts.push_back(catalog_text(failurePage ? "web_way_update_failure" : "web_way_update_summary",
                                              catalog_text("web_update_components")));
                 break;
-            case Way::EARLIER_COMMAND:
+            case Way::EARLIER_COMMAND: {
+                const bool removal = entry.kind == OpenWork::Kind::REMOVAL;
+                // A web job's own command starts web mode: its page's choice is the way, unless an
+                // update already is (the release's choice then offers nothing to install).
+                if (made_by_web_mode(entry)) {
+                    if (std::find(ways.ways.begin(), ways.ways.end(), Way::UPDATE) == ways.ways.end())
+                        parts.push_back(removal ? catalog_text("web_way_removal_again_page",
+                                                               catalog_text("web_add_remove_components"))
+                                                : catalog_text("web_way_install_again_page", release_of(entry),
+                                                               catalog_text("web_ins_upg_product")));
+                    break;
+                }
                 // The command that left the work, as the record keeps it ready to paste.
                 if (!entry.command.empty())
-                    parts.push_back(catalog_text(
-                        entry.kind == OpenWork::Kind::REMOVAL ? "web_way_removal_again" : "web_way_install_again",
-                        entry.command));
+                    parts.push_back(
+                        catalog_text(removal ? "web_way_removal_again" : "web_way_install_again", entry.command));
                 break;
+            }
             case Way::REMOVE_PRODUCT:
                 // Its command names the product's base component, which only a run that loaded it knows.
                 break;

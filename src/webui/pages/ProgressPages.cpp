@@ -119,7 +119,8 @@ static void owed_texts(const TiXmlElement* owed, std::string& offer, std::string
     const char* release = owed->Attribute("release");
     const char* steps = owed->Attribute("steps");
     if (!release || !steps) return;
-    offer = catalog_text("web_give_up_offer", steps);
+    // The banner above names the steps; the offer does not name them again.
+    offer = catalog_text("web_give_up_offer_named");
     confirm = catalog_text("web_give_up_confirm", release, steps);
 }
 
