@@ -54,12 +54,17 @@ bool Bootstrapper::Action_ExecCmd::execute() const {
     Stopwatch stopwatch;
     stopwatch.start();
     std::ostringstream output;
-    // Its errors in the same stream, in order: the last line is the cause a failure is named by.
-    const int code = check_exit_status(exec_cmd, true, false, &output, &output);
+    // Its errors apart: the finish line keeps its output; the last line it wrote to either is the
+    // cause that a failure is named by.
+    std::ostringstream errors;
+    const int code = check_exit_status(exec_cmd, true, false, &output, &errors);
     const double seconds = stopwatch.stop();
     Log::Line(2) << "Bootstrapper has finished action (exec time: " << seconds << " sec.): " << description.str()
                  << ", output: " << output.str();
-    if (code != 0) note_failed({parent_name, exec_cmd, last_line(output.str())});
+    if (code != 0) {
+        const std::string said = last_line(errors.str());
+        note_failed({parent_name, exec_cmd, said.empty() ? last_line(output.str()) : said});
+    }
     return code == 0;
 }
 
