@@ -7,8 +7,8 @@ waits are explicit waits with a time limit; nothing sleeps.
     webui_browser_outcomes.py login --secret S ...        # the session, kept in the state folder
     webui_browser_outcomes.py preferences --source PATH   # source, proxy and its password, language
     webui_browser_outcomes.py failed ...                  # a failed run shown as failed, with what failed,
-                                                          # what is owed and the way on; nothing installed,
-                                                          # nothing offered to give up
+                                                          # what is owed and the ways out; nothing installed,
+                                                          # the give-up offered by its button
     webui_browser_outcomes.py give_up ...                 # a run failed in its post action: giving up
                                                           # the owed work is offered, asked first, and
                                                           # runs to its success
