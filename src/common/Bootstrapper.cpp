@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "common/ChildProcess.h"
@@ -15,6 +17,34 @@
 
 Bootstrapper::Action::~Action() = default;
 
+namespace {
+
+std::mutex& failed_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<Bootstrapper::Failed>& failed_slot() {
+    static std::optional<Bootstrapper::Failed> failed;
+    return failed;
+}
+
+void note_failed(Bootstrapper::Failed failed) {
+    std::lock_guard<std::mutex> guard(failed_mutex());
+    failed_slot() = std::move(failed);
+}
+
+// The last line that is not blank: an action's own words of why it failed.
+std::string last_line(const std::string& output) {
+    const std::string::size_type end = output.find_last_not_of(" \t\r\n");
+    if (end == std::string::npos) return std::string();
+    const std::string::size_type newline = output.rfind('\n', end);
+    const std::string::size_type start = newline == std::string::npos ? 0 : newline + 1;
+    return output.substr(start, end + 1 - start);
+}
+
+}  // namespace
+
 bool Bootstrapper::Action_ExecCmd::execute() const {
     std::ostringstream description;
     description << "parent_name='" << parent_name << "', sequence='" << sequence << "', stage='" << stage
@@ -24,11 +54,28 @@ bool Bootstrapper::Action_ExecCmd::execute() const {
     Stopwatch stopwatch;
     stopwatch.start();
     std::ostringstream output;
-    const int code = check_exit_status(exec_cmd, true, false, &output, nullptr);
+    // Its errors apart: the finish line keeps its output; the last line it wrote to either is the
+    // cause that a failure is named by.
+    std::ostringstream errors;
+    const int code = check_exit_status(exec_cmd, true, false, &output, &errors);
     const double seconds = stopwatch.stop();
     Log::Line(2) << "Bootstrapper has finished action (exec time: " << seconds << " sec.): " << description.str()
                  << ", output: " << output.str();
+    if (code != 0) {
+        const std::string said = last_line(errors.str());
+        note_failed({parent_name, exec_cmd, said.empty() ? last_line(output.str()) : said});
+    }
     return code == 0;
+}
+
+std::optional<Bootstrapper::Failed> Bootstrapper::lastFailed() {
+    std::lock_guard<std::mutex> guard(failed_mutex());
+    return failed_slot();
+}
+
+void Bootstrapper::forgetFailed() {
+    std::lock_guard<std::mutex> guard(failed_mutex());
+    failed_slot().reset();
 }
 
 Bootstrapper::Action* Bootstrapper::Action_ExecCmd::clone() const { return new Action_ExecCmd(*this); }

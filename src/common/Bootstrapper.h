@@ -3,6 +3,7 @@
 // "commit" on success or "rollback" on failure) for the products and components that change.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,18 @@ public:
         // A failure stops the run of its list.
         bool critical = true;
     };
+
+    // The last action of this process that failed, with the last line it wrote: the cause that a
+    // page names for a failed step.
+    struct Failed {
+        std::string parent_name;
+        std::string exec_cmd;
+        std::string line;
+        bool operator==(const Failed&) const = default;
+    };
+    static std::optional<Failed> lastFailed();
+    // Before a run, so that a failure is never one of an earlier run's.
+    static void forgetFailed();
 
     class Action_ExecCmd : public Action {
     public:

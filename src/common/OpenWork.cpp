@@ -202,8 +202,10 @@ OpenWork::Record kept_entry(const std::string& keptAs) {
 std::set<std::string> kept_digests(const OpenWork::Ledger& ledger) {
     std::set<std::string> digests;
     for (const OpenWork::Record& entry : ledger)
-        for (const OpenWork::Action& action : entry.postActions)
-            if (!action.digest.empty()) digests.insert(action.digest);
+        for (const auto* actions : {&entry.postActions, &entry.givenUpActions})
+            // A given-up action's copy stays until it is forgotten: it says what to run by hand.
+            for (const OpenWork::Action& action : *actions)
+                if (!action.digest.empty()) digests.insert(action.digest);
     return digests;
 }
 

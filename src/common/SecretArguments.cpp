@@ -180,7 +180,7 @@ bool plain_for_shell(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || std::string("_-./:=@%+,").find(c) != std::string::npos;
 }
 
-// The argument for the shell: its own text quoted where it must be, the placeholders as they are.
+// The argument for the shell: its own text quoted where it must be, each placeholder quoted.
 std::string shell_word(const std::string& argument) {
     std::string word;
     std::string::size_type at = 0;
@@ -191,7 +191,8 @@ std::string shell_word(const std::string& argument) {
         if (!plain.empty() || (start == std::string::npos && word.empty())) word += bare ? plain : shell_quote(plain);
         if (start == std::string::npos) break;
         const std::string::size_type end = argument.find(PLACEHOLDER_END, start);
-        word += argument.substr(start + 1, end - start - 1);
+        // Quoted as well: pasted before it is replaced, "<" and ">" would be the shell's redirections.
+        word += shell_quote(argument.substr(start + 1, end - start - 1));
         at = end + 1;
     }
     return word;

@@ -26,8 +26,8 @@ std::vector<std::string> mask_secret_arguments(int argc, char** argv);
 // The command line to paste to run the same command again: every argument quoted for the shell
 // where it needs it, and every secret (proxy password, a setting value that is secret by its name or
 // by the release's definition, an option value named like a password, a URL password) replaced by
-// a placeholder that says what to type there ("admin-password=<the password>"). What is no secret
-// stays as given ("port=8080").
+// a placeholder that says what to type there, quoted for the shell ("admin-password='<the password>'"). What is no
+// secret stays as given ("port=8080").
 std::string pastable_command_line(int argc, char** argv);
 
 // Names, in the environment of a program this process starts, the descriptor that hands it a

@@ -1,6 +1,7 @@
 #include "driver/Options.h"
 
 #include <algorithm>
+#include <boost/program_options/parsers.hpp>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -10,6 +11,7 @@
 #include <mutex>
 
 #include "common/Log.h"
+#include "common/OpenWork.h"
 #include "common/SecretArguments.h"
 #include "common/fileops.h"
 #include "common/utils.h"
@@ -44,6 +46,21 @@ std::string& command_setter() {
 std::string& product_action_setter() {
     static std::string name;
     return name;
+}
+
+// The source that a recorded command names (--source X, --source=X); empty when none.
+std::string source_of_command(const std::string& command) {
+    std::vector<std::string> words;
+    try {
+        words = boost::program_options::split_unix(command);
+    } catch (const std::exception&) {
+        return std::string();
+    }
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "--source" && i + 1 < words.size()) return words[i + 1];
+        if (words[i].rfind("--source=", 0) == 0) return words[i].substr(9);
+    }
+    return std::string();
 }
 
 error clash_error(const std::string& name, const std::string& earlier) {
@@ -87,6 +104,25 @@ Options::Options(int argc, char** argv) : Options() {
     if (commandName.empty()) {
         applyServiceTiers();
         checkConsistency();
+    }
+    takeSourceOfGivenUp();
+}
+
+// The forget command is printed as "installer update --clear-abandoned": an installation made from
+// another source is served by that source, which the given-up entries' own commands name.
+void Options::takeSourceOfGivenUp() {
+    if (!clearAbandoned || !rcFileSource.empty() || source.getUrl() != SourceUrl(DEFAULT_SOURCE_URL).getUrl()) return;
+    try {
+        for (const OpenWork::Record& entry : OpenWork().givenUp()) {
+            const std::string named = source_of_command(entry.command);
+            if (named.empty()) continue;
+            source = SourceUrl(named);
+            Log::Line(2) << "The source of the given-up work's installation: " << mask_url_passwords(named);
+            return;
+        }
+    } catch (const error& e) {
+        // The run reads the ledger again and says what is wrong with it.
+        Log::Line(3) << "DEBUG: the ledger could not be read for its source: " << e.getText();
     }
 }
 

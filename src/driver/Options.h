@@ -57,6 +57,9 @@ public:
     void setTiers(const std::string& text);
     void applyServiceTiers();
     void checkConsistency();
+    // Without a source of its own, a run that forgets given-up work takes the one its installation
+    // was made from.
+    void takeSourceOfGivenUp();
 
     // Setters with clash rules shared by both command-line syntaxes.
     void setWorkMode(const std::string& name, int mode);

@@ -49,6 +49,9 @@ std::string release_name(const OpenWork::Record& record) {
 
 bool is_removal(const OpenWork::Record& record) { return record.kind == OpenWork::Kind::REMOVAL; }
 
+// Web mode's log box: the page's give-up, and no flag that a web user never typed.
+bool web_mode() { return OptionValues::instance().workMode == OptionValues::WM_WEB_UI; }
+
 // The names of the packages whose state decides the entry's steps: an installation's, or those a
 // removal removes.
 std::vector<std::string> names_of(const OpenWork::Record& entry) {
@@ -654,8 +657,8 @@ void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held he
             // The run's patch step leaves the patches of this release alone, and only those.
             if (patches != nullptr && (entry.remaining & OpenWork::PATCHES) != 0)
                 patches->leaveUnpatched(entry.productId, entry.version);
-            Log::Line(0) << catalog_text("open_work_abandoned", entryName(entry), OpenWork::stepNames(entry.remaining),
-                                         file);
+            Log::Line(0) << catalog_text(web_mode() ? "web_log_abandoned" : "open_work_abandoned", entryName(entry),
+                                         OpenWork::stepNames(entry.remaining), file);
             return;
         case Transition::REFUSE:
             refuseState(entry, next, held, decision.ways);
@@ -727,12 +730,10 @@ std::vector<std::string> given_up_lines(const OpenWork::Ledger& ledger, const st
                                    ? entry.givenUp & (OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS)
                                    : 0;
         const unsigned left = entry.givenUp & ~taken;
-        std::vector<std::string> actions;
-        for (const OpenWork::Action& action : entry.givenUpActions)
-            actions.push_back((action.component.empty() ? action.build : action.component) + " #" +
-                              std::to_string(action.index));
+        const std::vector<std::string> actions = owed_actions::commands_of(entry.givenUpActions, file);
         if (left != 0)
-            lines.push_back(catalog_text("open_work_given_up", release_name(entry), OpenWork::stepNames(left), file,
+            lines.push_back(catalog_text(web_mode() ? "web_log_given_up" : "open_work_given_up", release_name(entry),
+                                         OpenWork::stepNames(left), file,
                                          actions.empty() ? std::string("none") : joined(actions),
                                          installer_command({"update", "--clear-abandoned"})));
         if (taken != 0)

@@ -243,3 +243,21 @@ std::string owed_actions::failure_text() {
     const std::string log = Log::getFileName();
     return log.empty() ? catalog_text("err_post_actions_failed") : catalog_text("post_actions_failed_log", log);
 }
+
+std::vector<std::string> owed_actions::commands_of(const std::vector<OpenWork::Action>& actions,
+                                                   const std::string& recordPath) {
+    const KeptBuilds kept(KeptBuilds::besideRecord(recordPath));
+    std::vector<std::string> words;
+    for (const OpenWork::Action& action : actions) {
+        std::string command;
+        try {
+            const std::vector<Found> found = find(nullptr, {action}, recordPath, kept);
+            if (!found.empty()) command = found.front().command->exec_cmd;
+        } catch (const error&) {
+        }
+        words.push_back(!command.empty() ? command
+                                         : (action.component.empty() ? action.build : action.component) + " #" +
+                                               std::to_string(action.index));
+    }
+    return words;
+}

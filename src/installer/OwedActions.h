@@ -53,6 +53,11 @@ StepKey key_of(const OpenWork::Action& owed, const Bootstrapper::Action& command
 // before the record is written, when a copy cannot be kept.
 void keep(const ComponentManager& components, const std::vector<OpenWork::Action>& owed, const KeptBuilds& kept);
 
+// Each action as the admin runs it by hand: the command it runs, from the copy of its build
+// description kept beside the record at recordPath; where none is kept, where its build holds it
+// ("velmo/18.5.0/build.inf3 #0").
+std::vector<std::string> commands_of(const std::vector<OpenWork::Action>& actions, const std::string& recordPath);
+
 // The words of post actions that failed, naming the log that says which and why.
 std::string failure_text();
 

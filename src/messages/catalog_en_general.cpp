@@ -1023,6 +1023,19 @@ const CatalogEntry own_texts[] = {
      "    --clear-abandoned     Stop naming what was given up.\n"
      "    An owed step runs once in a run, but after a kill an owed post action may run\n"
      "    again in the next run: post actions must be safe to repeat.\n"},
+    // The progress page's caption for a job that is no installation.
+    {"web_progress_caption_add", "Progress of adding the components"},
+    {"web_progress_caption_remove", "Progress of removing the components"},
+    {"web_progress_caption_change", "Progress of adding and removing the components"},
+    {"web_progress_caption_update", "Progress of the update"},
+    {"web_give_up_offer_named", "Instead of keeping the owed steps, you can give them up."},
+    {"web_log_ways_out", "Ways out (commands are server commands, run as root once this installer has ended):"},
+    {"web_log_given_up",
+     "Given up and never taken: the %2% that an earlier run owed for %1% (post actions: %4%), recorded in %3%. Once "
+     "they are done by hand, forget them with this server command, run as root once this installer has ended: %5%"},
+    {"web_log_abandoned",
+     "An earlier run left %1% unfinished (%2%); as confirmed on the web page, those steps are given up and never "
+     "taken. %3% names them as given up until they are forgotten. The system stays as that run left it."},
     {"web_open_work_way_give_up",
      "  - give up the owed steps with the button of this page: they are never taken, and the installation stays as "
      "the earlier run left it."},
@@ -1215,9 +1228,38 @@ const CatalogEntry own_texts[] = {
     {"web_open_work_installation", "the installation of %1%"},
     {"web_open_work_removal", "the removal from %1%"},
     {"web_open_work_aside", "the work of a record that could not be read (kept as %1%)"},
-    {"web_summary_owed",
-     "An earlier run left %1% unfinished (%2%). Nothing is changed now; the next run that you start on this page "
-     "takes those steps first."},
+    {"web_summary_owed", "An earlier run left %1% unfinished (%2%); nothing is changed now. %3%"},
+    // The ways out that the decision names for owed work, in the pages' terms: their buttons and tiles,
+    // and server commands marked as such.
+    {"web_ways", "Ways out: %1%."},
+    {"web_ways_failed",
+     "Remove the cause first: until it is gone, the owed steps fail the same way each time they are taken. Then: "
+     "%1%."},
+    {"web_ways_or", "; or "},
+    {"web_way_update_failure", "OK leads to the summary page, where %1% takes the owed steps first"},
+    {"web_way_update_summary", "%1% on this page takes the owed steps first"},
+    {"web_way_install_again",
+     "run the command that left them again, as root on the server once this installer has ended (a server "
+     "command): %1%"},
+    {"web_way_removal_again",
+     "run the removal that left them again, as root on the server once this installer has ended (a server "
+     "command): %1%"},
+    {"web_way_install_again_page",
+     "choose %1% again under %2% on the summary page: it installs the release's packages and takes the owed steps"},
+    {"web_way_removal_again_page",
+     "remove those components again under %1% on the summary page: it removes what is left of the packages and "
+     "takes the owed steps"},
+    {"web_way_give_up_button",
+     "give them up with the button below: they are never taken, and the installation stays as it is"},
+    {"web_way_give_up_server",
+     "give them up as root on the server once this installer has ended (a server command): %1% (they are never "
+     "taken, and the installation stays as it is)"},
+    {"web_way_give_up_kept_button",
+     "look into %1% on the server, finish by hand what it names, then give it up with the button below (it is "
+     "named as given up until it is forgotten)"},
+    {"web_way_give_up_kept_server",
+     "look into %1% on the server, finish by hand what it names, then give it up as root on the server once this "
+     "installer has ended (a server command): %2%"},
     {"web_summary_given_up",
      "Given up and never taken: the %2% that an earlier run owed for %1%. Once they are done by hand, forget them "
      "with this command, run as root on the server once this installer has ended: installer update "
@@ -1230,10 +1272,8 @@ const CatalogEntry own_texts[] = {
     {"web_failed_owed", "The run did not complete the %1% of %2%."},
     {"web_step_packages", "package step"},
     {"web_failed_state_owed", "Owed now, and not lost, for %1%: %2%."},
-    {"web_failed_way_owed_give_up",
-     "Give them up with the button below: they are then never taken. Or keep them owed: OK leads to the summary "
-     "page, and the next run that you start there takes them first."},
-    {"web_failed_way_owed", "OK leads to the summary page: the next run that you start there takes them first."},
+    {"web_failed_action", "The action %1% of %2% failed."},
+    {"web_failed_action_said", "The action %1% of %2% failed: %3%"},
     {"web_failed_state_given_up", "Given up as you confirmed, and never taken: the %2% owed for %1%."},
     {"web_failed_state_unchanged", "Nothing was changed: no package and no patch, and nothing is owed."},
     {"web_failed_state_nothing", "Nothing is owed: no step of this run waits to be taken."},

@@ -532,9 +532,18 @@ void BackendProtocol::sendFailure(const std::string& reason, const std::string& 
 
 void BackendProtocol::sendGivenUp(const std::string& text) { add_text_child(*root(), "given_up", text); }
 
-void BackendProtocol::sendOpenWork(const std::vector<std::pair<std::string, std::string>>& entries) {
+void BackendProtocol::sendJobHeading(const std::string& heading, const std::string& caption) {
+    TiXmlElement job("job");
+    job.SetAttribute("heading", heading);
+    job.SetAttribute("caption", caption);
+    root()->InsertEndChild(job);
+}
+
+void BackendProtocol::sendOpenWork(const std::vector<std::pair<std::string, std::string>>& entries, bool update) {
     if (entries.empty()) return;
     TiXmlElement work("open_work");
+    // Update Components finishes it: the summary offers that tile whatever the releases say.
+    if (update) work.SetAttribute("update", "true");
     for (const auto& [state, text] : entries) {
         TiXmlElement entry("entry");
         entry.SetAttribute("state", state);

@@ -119,9 +119,11 @@ public:
     void sendFailure(const std::string& reason, const std::string& state, const std::string& way);
     // After the progress of a job that gave up owed work: what it gave up, said instead of a success.
     void sendGivenUp(const std::string& text);
+    // With the progress: the page's heading and caption for the job's kind.
+    void sendJobHeading(const std::string& heading, const std::string& caption);
     // With the releases list: what the ledger owes and names as given up, each entry's state
-    // ("owed", "given_up") and its words.
-    void sendOpenWork(const std::vector<std::pair<std::string, std::string>>& entries);
+    // ("owed", "given_up") and its words; `update`: Update Components finishes what is owed.
+    void sendOpenWork(const std::vector<std::pair<std::string, std::string>>& entries, bool update = false);
     // The same for the releases the job was started for, which outlive the model it used.
     void sendProgress(const std::string& console, bool finished, bool succeeded,
                       const std::vector<std::shared_ptr<Release>>& selected, const std::string& stopOutcome);

@@ -1,11 +1,18 @@
 #include "webui/WebJobWords.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "common/Log.h"
 #include "common/OpenWork.h"
+#include "common/OptionValues.h"
+#include "common/SecretArguments.h"
+#include "common/error.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
+#include "installer/OpenWorkFinisher.h"
+#include "installer/OwedActions.h"
 #include "inventory/Build.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Release.h"
@@ -71,6 +78,23 @@ std::string tile_of(WebJobKind kind, bool removable) {
 }
 
 }  // namespace
+
+WebJobHeading web_job_heading(WebJobKind kind, bool removable) {
+    switch (kind) {
+        case WebJobKind::Install:
+        case WebJobKind::Upgrade:
+            return {catalog_text("web_short_or_intro"), catalog_text("web_progress_caption")};
+        case WebJobKind::Add:
+            return {tile_of(kind, removable), catalog_text("web_progress_caption_add")};
+        case WebJobKind::Remove:
+            return {tile_of(kind, removable), catalog_text("web_progress_caption_remove")};
+        case WebJobKind::Change:
+            return {tile_of(kind, removable), catalog_text("web_progress_caption_change")};
+        case WebJobKind::Update:
+            break;
+    }
+    return {tile_of(kind, removable), catalog_text("web_progress_caption_update")};
+}
 
 WebJobCounts web_job_counts(const BuildManager& inventory, const ComponentManager& components) {
     Counter counter;
@@ -187,6 +211,7 @@ std::optional<WebOwedWork> gathered(const OpenWork::Ledger& ledger, unsigned Ope
             work->firstStep =
                 first == OpenWork::PACKAGES ? catalog_text("web_step_packages") : OpenWork::stepNames(first);
             work->firstOf = work_of(entry);
+            work->first = entry;
         }
         if (!work->release.empty()) work->release += ", ";
         work->release += release_of(entry);
@@ -213,19 +238,119 @@ std::optional<WebOwedWork> web_given_up_work(const std::string& ledger) {
     return gathered(ledger_at(ledger), &OpenWork::Record::givenUp);
 }
 
-std::vector<WebLedgerLine> web_ledger_lines(const std::string& ledger) {
+WebWays web_ways_of(const OpenWork::Record& entry, Repository* repository) {
+    using owed_steps::Transition;
+    if (entry.kind != OpenWork::Kind::ASIDE) {
+        try {
+            OpenWorkFinisher reader(nullptr, repository, nullptr);
+            const owed_steps::Decision decision = owed_steps::decide(entry.kind, first_step(entry.remaining),
+                                                                     reader.held(entry), owed_steps::Command::UPDATE);
+            if (decision.transition == Transition::REFUSE) return {decision.ways, false};
+        } catch (const error& e) {
+            Log::Line(2) << "Error: " << e.getText();
+        }
+        return {owed_steps::failure_ways(entry.kind), true};
+    }
+    return {owed_steps::decide(entry.kind, first_step(entry.remaining), owed_steps::Held::AT_RELEASE,
+                               owed_steps::Command::UPDATE)
+                .ways,
+            false};
+}
+
+namespace {
+
+// Whether the entry's command is web mode's: a job chosen on a page, which nobody pastes.
+bool made_by_web_mode(const OpenWork::Record& entry) {
+    return !entry.command.empty() && (entry.command.find(" --web-interface") != std::string::npos ||
+                                      entry.command == pastable_command_line(saved_argc, saved_argv));
+}
+
+}  // namespace
+
+WebWaysWords web_ways_words(const OpenWork::Record& entry, const WebWays& ways, bool failurePage, bool giveUpButton) {
+    using owed_steps::Way;
+    WebWaysWords words;
+    std::vector<std::string> parts;
+    const bool aside = entry.kind == OpenWork::Kind::ASIDE;
+    for (const Way way : ways.ways) {
+        switch (way) {
+            case Way::UPDATE:
+                words.update = true;
+                parts.push_back(catalog_text(failurePage ? "web_way_update_failure" : "web_way_update_summary",
+                                             catalog_text("web_update_components")));
+                break;
+            case Way::EARLIER_COMMAND: {
+                const bool removal = entry.kind == OpenWork::Kind::REMOVAL;
+                // A web job's own command starts web mode: its page's choice is the way, unless an
+                // update already is (the release's choice then offers nothing to install).
+                if (made_by_web_mode(entry)) {
+                    if (std::find(ways.ways.begin(), ways.ways.end(), Way::UPDATE) == ways.ways.end())
+                        parts.push_back(removal ? catalog_text("web_way_removal_again_page",
+                                                               catalog_text("web_add_remove_components"))
+                                                : catalog_text("web_way_install_again_page", release_of(entry),
+                                                               catalog_text("web_ins_upg_product")));
+                    break;
+                }
+                // The command that left the work, as the record keeps it ready to paste.
+                if (!entry.command.empty())
+                    parts.push_back(
+                        catalog_text(removal ? "web_way_removal_again" : "web_way_install_again", entry.command));
+                break;
+            }
+            case Way::REMOVE_PRODUCT:
+                // Its command names the product's base component, which only a run that loaded it knows.
+                break;
+            case Way::GIVE_UP_ONE:
+            case Way::GIVE_UP_ALL: {
+                if (words.giveUp) break;
+                words.giveUp = true;
+                const bool button = failurePage && giveUpButton;
+                const std::string command =
+                    button ? std::string() : OpenWorkFinisher::installerCommand({"update", "--abandon-unfinished"});
+                if (aside)
+                    parts.push_back(button ? catalog_text("web_way_give_up_kept_button", entry.kept)
+                                           : catalog_text("web_way_give_up_kept_server", entry.kept, command));
+                else
+                    parts.push_back(button ? catalog_text("web_way_give_up_button")
+                                           : catalog_text("web_way_give_up_server", command));
+                break;
+            }
+        }
+    }
+    if (parts.empty()) return words;
+    std::string joined_parts;
+    for (const std::string& part : parts) {
+        if (!joined_parts.empty()) joined_parts += catalog_text("web_ways_or");
+        joined_parts += part;
+    }
+    words.text = catalog_text(ways.failed ? "web_ways_failed" : "web_ways", joined_parts);
+    return words;
+}
+
+bool web_update_finishes(const std::vector<WebLedgerLine>& lines) {
+    for (const WebLedgerLine& line : lines)
+        if (line.update) return true;
+    return false;
+}
+
+std::vector<WebLedgerLine> web_ledger_lines(Repository* repository, const std::string& ledger) {
     const OpenWork::Ledger entries = ledger_at(ledger);
+    const std::string path = ledger.empty() ? OpenWork().path() : ledger;
     std::vector<WebLedgerLine> lines;
-    for (const OpenWork::Record& entry : entries)
-        if (entry.remaining != 0)
-            lines.push_back(
-                {"owed", catalog_text("web_summary_owed", unfinished_of(entry), OpenWork::stepNames(entry.remaining))});
+    for (const OpenWork::Record& entry : entries) {
+        if (entry.remaining == 0) continue;
+        // The summary says what the next run on it does, not a step's failure that it did not see.
+        WebWays ways = web_ways_of(entry, repository);
+        ways.failed = false;
+        const WebWaysWords words = web_ways_words(entry, ways, false, false);
+        lines.push_back(
+            {"owed",
+             catalog_text("web_summary_owed", unfinished_of(entry), OpenWork::stepNames(entry.remaining), words.text),
+             words.update});
+    }
     for (const OpenWork::Record& entry : entries) {
         if (entry.givenUp == 0) continue;
-        std::vector<std::string> actions;
-        for (const OpenWork::Action& action : entry.givenUpActions)
-            actions.push_back((action.component.empty() ? action.build : action.component) + " #" +
-                              std::to_string(action.index));
+        const std::vector<std::string> actions = owed_actions::commands_of(entry.givenUpActions, path);
         const std::string what = OpenWork::stepNames(entry.givenUp);
         lines.push_back({"given_up", actions.empty() ? catalog_text("web_summary_given_up", work_of(entry), what)
                                                      : catalog_text("web_summary_given_up_actions", work_of(entry),
@@ -277,7 +402,17 @@ std::string web_failure_text(const std::string& text, const std::string& own) {
             continue;
         }
         named = named || flagged;
-        const std::string shown = flagged ? catalog_text("web_open_work_way_give_up") : without_own_command(line, own);
+        // A way out that is web mode's own command line goes whole, its words in parentheses with it.
+        if (!flagged && !own.empty() && line.rfind("  - ", 0) == 0 && line.find(own) != std::string::npos) {
+            from = end == std::string::npos ? text.size() + 1 : end + 1;
+            continue;
+        }
+        std::string shown = flagged ? catalog_text("web_open_work_way_give_up") : without_own_command(line, own);
+        // The commands that follow are the server's, not the page's.
+        static const std::string waysOut = "Ways out:";
+        if (shown.size() >= waysOut.size() &&
+            shown.compare(shown.size() - waysOut.size(), waysOut.size(), waysOut) == 0)
+            shown.replace(shown.size() - waysOut.size(), waysOut.size(), catalog_text("web_log_ways_out"));
         // A line that named nothing but the command goes whole.
         if (!(shown.empty() && !line.empty())) {
             result += shown;
@@ -312,9 +447,16 @@ const char* failure_lead(const std::string& errorClass) {
 WebFailureWords web_failure_words(const WebFailure& failure) {
     WebFailureWords words;
     if (failure.owed) {
+        // What failed first, with the failed action's own words when an action failed: the cause.
         words.reason = catalog_text("web_failed_owed", failure.owed->firstStep, failure.owed->firstOf);
+        if (failure.cause && failure.ways.failed)
+            words.reason +=
+                " " + (failure.cause->line.empty()
+                           ? catalog_text("web_failed_action", failure.cause->exec_cmd, failure.cause->parent_name)
+                           : catalog_text("web_failed_action_said", failure.cause->exec_cmd, failure.cause->parent_name,
+                                          failure.cause->line));
         words.state = catalog_text("web_failed_state_owed", failure.owed->release, failure.owed->steps);
-        words.way = catalog_text(failure.offersGiveUp ? "web_failed_way_owed_give_up" : "web_failed_way_owed");
+        words.way = web_ways_words(failure.owed->first, failure.ways, true, failure.offersGiveUp).text;
         return words;
     }
     // The class says what kind of thing failed; the text says what, in the page's words.

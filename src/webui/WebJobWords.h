@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "common/Bootstrapper.h"
 #include "common/OpenWork.h"
 #include "common/StoppedRun.h"
+#include "installer/OwedSteps.h"
 
 class BuildManager;
 class ComponentManager;
+class Repository;
 
 enum class WebJobKind { Install, Upgrade, Add, Remove, Change, Update };
 
@@ -29,6 +32,13 @@ struct WebJobCounts {
 
 WebJobCounts web_job_counts(const BuildManager& inventory, const ComponentManager& components);
 WebJobKind web_job_kind(const WebJobCounts& counts);
+
+// The progress page's heading and caption for the job: the summary's tile it was chosen under.
+struct WebJobHeading {
+    std::string heading;
+    std::string caption;
+};
+WebJobHeading web_job_heading(WebJobKind kind, bool removable);
 
 // How a web job stopped at the admin's request ended, in one line for the progress page: the
 // signal's name ("SIGINT") when a signal stopped it (the installer then ends), empty for the page's
@@ -53,8 +63,32 @@ struct WebOwedWork {
     // not complete ("post actions"), and what it is of ("velmo 18.5.0", "the removal from ...").
     std::string firstStep;
     std::string firstOf;
+    // The first of them: the entry whose ways out the pages name, as the command line's refusal does.
+    OpenWork::Record first;
     bool operator==(const WebOwedWork&) const = default;
 };
+
+// The ways out of an entry's owed work that the decision names, as dpkg holds its packages now:
+// a refusal's, or, of a step that could run, those of its failure, whose cause is removed first.
+struct WebWays {
+    std::vector<owed_steps::Way> ways;
+    bool failed = false;
+    bool operator==(const WebWays&) const = default;
+};
+// The repository compares versions; without one, the ways of a failed step.
+WebWays web_ways_of(const OpenWork::Record& entry, Repository* repository);
+
+// The ways in a page's terms: the failure page's buttons (`giveUpButton`: it shows the one that
+// gives the work up), the summary's tiles, and server commands, marked as such. A way that no page
+// and no server command takes is left out.
+struct WebWaysWords {
+    std::string text;
+    // The summary's Update Components finishes it.
+    bool update = false;
+    bool giveUp = false;
+    bool operator==(const WebWaysWords&) const = default;
+};
+WebWaysWords web_ways_words(const OpenWork::Record& entry, const WebWays& ways, bool failurePage, bool giveUpButton);
 
 // What the ledger at the path (the installer's own when empty) still owes, every entry of it; none
 // when nothing.
@@ -67,11 +101,15 @@ struct WebLedgerLine {
     // "owed" or "given_up"
     std::string state;
     std::string text;
+    // Of owed work: Update Components finishes it.
+    bool update = false;
     bool operator==(const WebLedgerLine&) const = default;
 };
 // Every entry's owed and given-up steps, as the command line's listing names them, in the page's
 // words: what goes on from the page, and the one server command that forgets what was given up.
-std::vector<WebLedgerLine> web_ledger_lines(const std::string& ledger = std::string());
+std::vector<WebLedgerLine> web_ledger_lines(Repository* repository, const std::string& ledger = std::string());
+// Whether Update Components on the summary page finishes what the ledger owes.
+bool web_update_finishes(const std::vector<WebLedgerLine>& lines);
 
 // A failure's text as a web user reads it: the way out that a command line takes (a flag to add)
 // becomes the page's own choice, and the installer's own command line (web mode's, which nobody
@@ -96,6 +134,9 @@ struct WebFailure {
     std::string errorText;
     bool nothingChanged = false;
     std::optional<WebOwedWork> owed;
+    // The ways out of the first owed entry, and the failed action that caused it.
+    WebWays ways;
+    std::optional<Bootstrapper::Failed> cause;
     std::optional<WebOwedWork> givenUp;
     bool offersGiveUp = false;
 };

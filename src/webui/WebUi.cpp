@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Bootstrapper.h"
 #include "common/DiskSpace.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
@@ -149,7 +150,7 @@ private:
     void takeJobOutcome();
     // The failed job left work owed, and the model that a job giving it up runs on is read.
     bool canGiveUp() const;
-    static WebFailure failureOf(const InstallationThread& ended, bool offersGiveUp);
+    WebFailure failureOf(const InstallationThread& ended, bool offersGiveUp) const;
     void cmdGiveUpUnfinished();
 
     // The job's end as the page is told of it: once the model has been read anew (a stop that
@@ -244,6 +245,11 @@ private:
     std::string summaryState() const;
     // The releases the job was started for: its progress names them after the model is read anew.
     std::vector<std::shared_ptr<Release>> jobReleases;
+    // The ways out of the work that the failed job left owed, as the decision names them once the
+    // job has ended.
+    WebWays failedWays;
+    // What the job started by the failure page's give-up gives up.
+    std::optional<WebOwedWork> givingUp;
     bool exitRequested = false;
     // The pending error went out as the answer of a releases list.
     bool pendingErrorShown = false;
@@ -507,12 +513,15 @@ void WebLoop::loadBuilds() {
 // command line's listing does, until it is finished or forgotten.
 void WebLoop::sendOpenWork() {
     std::vector<std::pair<std::string, std::string>> entries;
+    bool update = false;
     try {
-        for (const WebLedgerLine& line : web_ledger_lines()) entries.emplace_back(line.state, line.text);
+        const std::vector<WebLedgerLine> lines = web_ledger_lines(session.repository());
+        for (const WebLedgerLine& line : lines) entries.emplace_back(line.state, line.text);
+        update = web_update_finishes(lines);
     } catch (const error& e) {
         Log::Line(2) << "Error: " << e.getText();
     }
-    protocol.sendOpenWork(entries);
+    protocol.sendOpenWork(entries, update);
 }
 
 void WebLoop::answerComponents() {
@@ -722,6 +731,10 @@ void WebLoop::startJob(bool abandonUnfinished) {
     job->removable = counts.removable;
     job->abandonUnfinished = abandonUnfinished;
     job->plan = std::move(plan);
+    failedWays = WebWays();
+    givingUp.reset();
+    // A failed action that the banner names as the cause is this job's.
+    Bootstrapper::forgetFailed();
     try {
         job->start();
     } catch (...) {
@@ -780,6 +793,9 @@ void WebLoop::refreshAfterJob() {
     summaryMark = package_state_mark();
     dropLoaded();
     const bool created = guarded([this] { recreate(); });
+    // What dpkg holds now decides the ways out of what the job left owed.
+    if (!job->succeeded.load(std::memory_order_acquire) && job->owed)
+        failedWays = web_ways_of(job->owed->first, session.repository());
     if (created && session.inventory() && !session.inventory()->getSelectedReleaseIds().empty() && !selfUpgrade) {
         if (!guarded([this] { loadBuilds(); })) dropModel();
     }
@@ -1113,6 +1129,10 @@ void WebLoop::cmdProgress(bool delta) {
     const bool succeeded = job->succeeded.load(std::memory_order_acquire);
     // The stop's outcome is written before finished, which the acquire above has seen.
     protocol.sendProgress(text, finished, succeeded, jobReleases, finished ? job->stopOutcome : std::string());
+    if (!delta) {
+        const WebJobHeading heading = web_job_heading(job->kind, job->removable);
+        protocol.sendJobHeading(heading.heading, heading.caption);
+    }
     if (finished && !succeeded && job->stopOutcome.empty()) {
         // A failure (not a stop as asked) that left work owed: the page offers to give it up. Only
         // once the model is read anew, which the job that gives it up runs on.
@@ -1122,7 +1142,8 @@ void WebLoop::cmdProgress(bool delta) {
         protocol.sendFailure(words.reason, words.state, words.way);
     }
     // A job that gave owed work up did not do that work: the page names it instead of a success.
-    if (finished && succeeded && job->givenUp) protocol.sendGivenUp(web_given_up_words(*job->givenUp));
+    if (finished && succeeded && job->givenUp)
+        protocol.sendGivenUp(web_given_up_words(givingUp ? *givingUp : *job->givenUp));
     Log::Line(3) << "DEBUG: web_ui: bg_installation_job: finished = " << finished;
     stop.progressAsked(finished);
     if (finished) {
@@ -1148,19 +1169,42 @@ void WebLoop::cmdCancel() {
 void WebLoop::cmdGiveUpUnfinished() {
     if (!jobExists() || !jobEnded()) throw bad_page();
     if (job->succeeded.load(std::memory_order_acquire) || !canGiveUp()) throw bad_page();
+    if (!session.components() || !session.params()) {
+        // The run that gives up changes nothing else: it runs on what is installed, as an update
+        // does, which may be nothing at all.
+        BuildManager& inventory = *session.inventory();
+        inventory.unselectAll();
+        for (const auto& release : inventory.releases)
+            if (release->isInstalled()) inventory.selectRelease(release->product->id, release->id);
+        dropModel();
+        if (inventory.getSelectedReleaseIds().empty()) {
+            // Nothing is installed: a run on no product, with no product source to configure.
+            session.loadBuilds();
+            session.setUpPackageSystem(options.additionalSources, engine::Session::Tools::UNTOUCHED);
+        } else if (!guarded([this] { loadBuilds(); })) {
+            dropModel();
+        }
+        pages.throwPendingError();
+        if (!session.components() || !session.params()) throw internal_text("the installed releases were not read");
+    }
     Log::Line(0) << catalog_text("web_give_up_started", job->owed->release, job->owed->steps);
     driver::pages_reset(pages);
+    // What this give-up gives up, and not what earlier runs gave up before it.
+    const std::optional<WebOwedWork> owed = job->owed;
     startJob(true);
+    givingUp = owed;
 }
 
 // What the failure page says comes from what the job ended with and from the ledger, not from the
 // words of the error, which are the command line's.
-WebFailure WebLoop::failureOf(const InstallationThread& ended, bool offersGiveUp) {
+WebFailure WebLoop::failureOf(const InstallationThread& ended, bool offersGiveUp) const {
     WebFailure failure;
     failure.kind = ended.kind;
     failure.removable = ended.removable;
     failure.owed = ended.owed;
-    failure.givenUp = ended.givenUp;
+    failure.ways = failedWays;
+    failure.cause = Bootstrapper::lastFailed();
+    failure.givenUp = givingUp ? givingUp : ended.givenUp;
     failure.offersGiveUp = offersGiveUp && ended.owed;
     if (!ended.failure) return failure;
     try {
@@ -1175,8 +1219,9 @@ WebFailure WebLoop::failureOf(const InstallationThread& ended, bool offersGiveUp
 }
 
 bool WebLoop::canGiveUp() const {
+    // A job that changed nothing left no model read after it: the give-up reads the installed one.
     return jobExists() && job->finished.load(std::memory_order_acquire) && job->owed && jobEndTaken && summaryReady &&
-           session.components() && session.params() && !selfUpgrade;
+           session.inventory() && !selfUpgrade;
 }
 
 void WebLoop::takeJobOutcome() {

@@ -87,7 +87,7 @@ installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
 flow_run 0 "${UPDATE[@]}"
 assert_eq 4 "$(post_runs)" "post action runs after a further update"
 assert_file_contains "$work/err" "Given up by --abandon-unfinished and never taken: the post actions, extensions, \
-record of what is installed that an earlier run owed for velmo 18.5.0 (post actions: velmo/18.5.0/build.inf3 #0)"
+record of what is installed that an earlier run owed for velmo 18.5.0 (post actions: /usr/local/sbin/velmo-post)"
 assert_file_contains "$work/err" "The patches given up for velmo 18.5.0 are not left to you: this run's own patch step"
 assert_file_contains "$work/err" "All patches were applied."
 flow_run 0 list --source "$LOCAL"

@@ -124,7 +124,7 @@ for step in source resolve sender download; do
     stopped_by_signal "$step" "the command line stopped in $step"
     # The command to run again, pasted, runs: only the password is a placeholder that says what to type.
     assert_file_contains "$work/out" "To install, run the same command again: $INSTALLER install velmo 18.5.0 \
---components base web --options admin-password=<the password> port=8080 --source $(source_of "$step")"
+--components base web --options admin-password='<the password>' port=8080 --source $(source_of "$step")"
     for file in "$work/out" "$work/err" "$LOG"; do assert_file_not_contains "$file" "S3cret-hunter2"; done
 done
 

@@ -275,11 +275,13 @@ def stop_removal(b, args):
     """A removal that has ended while its page, held, has not yet shown it: the stop waits for the page,
     which shows the removal's end in one banner. Its summary first names what the stopped add left owed."""
     b.get("/?secret=" + args.secret)
-    summary(b, "stop-removal-summary", "18.5.0", {"add_remove_components"})
+    # What the stopped add owes an update finishes: the summary names the tile that does it, enabled.
+    summary(b, "stop-removal-summary", "18.5.0", {"add_remove_components", "update_components"})
     owed = b.driver.find_element(By.ID, "open_work").text
-    check("An earlier run left the installation of velmo 18.5.0 unfinished (" in owed and "patches)." in owed and
-          "the next run that you start on this page takes those steps first" in owed,
-          "the summary names what the stopped add owes: %r" % owed)
+    check("An earlier run left the installation of velmo 18.5.0 unfinished (" in owed and "patches);" in owed and
+          "Ways out: Update Components on this page takes the owed steps first" in owed and
+          "the next run that you start on this page takes those steps first" not in owed,
+          "the summary names what the stopped add owes and what finishes it: %r" % owed)
     b.submit(tile(b, "add_remove_components")[1])
     b.wait_for_path("/add_components.html")
     b.wait.until(lambda d: b.field("product_list") == "velmo")

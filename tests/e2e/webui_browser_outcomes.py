@@ -7,11 +7,13 @@ waits are explicit waits with a time limit; nothing sleeps.
     webui_browser_outcomes.py login --secret S ...        # the session, kept in the state folder
     webui_browser_outcomes.py preferences --source PATH   # source, proxy and its password, language
     webui_browser_outcomes.py failed ...                  # a failed run shown as failed, with what failed,
-                                                          # what is owed and the way on; nothing installed,
-                                                          # nothing offered to give up
+                                                          # what is owed and the ways out; nothing installed,
+                                                          # the give-up offered by its button
     webui_browser_outcomes.py give_up ...                 # a run failed in its post action: giving up
                                                           # the owed work is offered, asked first, and
                                                           # runs to its success
+    webui_browser_outcomes.py unreadable ...              # a run refused by an unreadable ledger: the give-up,
+                                                          # its one way out, is offered and works
     webui_browser_outcomes.py cancel --gate FIFO --log F --socket S  # failed polls (the back end's
                                                           # socket moved away, an ended session),
                                                           # then cancel during the package step
@@ -113,8 +115,10 @@ def run_failed(b, args):
     state = b.driver.find_element(By.ID, "failure_state").text
     check(state.startswith("Owed now, and not lost, for velmo 18.5.0: packages, post actions"), "owed: %r" % state)
     way = b.driver.find_element(By.ID, "failure_way").text
-    check(way == "OK leads to the summary page: the next run that you start there takes them first.",
-          "the page's own way on: %r" % way)
+    # The ways out that the decision names, in the page's terms: its button gives the steps up.
+    check(way.startswith(("Ways out: ", "Remove the cause first: ")) and
+          "give them up with the button below" in way and
+          "the next run that you start there takes them first" not in way, "the ways out: %r" % way)
     no_command_line(b)
     # The log that the page offers comes as a text attachment.
     log = b.driver.execute_async_script(
@@ -123,7 +127,7 @@ def run_failed(b, args):
         " return r.text().then(function (t) { done([r.status, r.headers.get('Content-Disposition'), t.length]); });"
         "}).catch(function (e) { done(['error: ' + e]); });")
     check(log[0] == 200 and "attachment" in (log[1] or "") and log[2] > 0, "the log download: %s" % log)
-    check(not b.driver.find_element(By.ID, "give_up").is_displayed(), "nothing installed, nothing to give up on")
+    check(b.driver.find_element(By.ID, "give_up").is_displayed(), "the give-up that the ways out name is offered")
     b.no_script_errors()
 
 
@@ -143,20 +147,28 @@ def run_give_up(b, args):
     b.shot("give-up-failed")
     check(b.driver.find_element(By.ID, "error_note").is_displayed(), "the run is shown as failed")
     # What failed, what is owed and which of the page's buttons goes on, from the ledger.
+    # The run's own heading, then the cause first: the failed action with its own words.
+    check(b.driver.find_element(By.TAG_NAME, "h1").text == "Install or Upgrade Velmo", "the heading of an install")
     reason = b.driver.find_element(By.ID, "failure_reason").text
-    check(reason == "The run did not complete the post actions of velmo 18.5.0.", "the reason: %r" % reason)
+    check(reason.startswith("The run did not complete the post actions of velmo 18.5.0. The action "
+                            "/usr/local/sbin/velmo-post of ") and
+          reason.endswith(" failed: velmo-post: cannot create the mailboxes"), "the reason: %r" % reason)
     state = b.driver.find_element(By.ID, "failure_state").text
     check(state.startswith("Owed now, and not lost, for velmo 18.5.0: post actions, ") and state.endswith("patches."),
           "what is owed: %r" % state)
     way = b.driver.find_element(By.ID, "failure_way").text
-    check(way.startswith("Give them up with the button below") and "OK leads to the summary page" in way,
-          "the way on names the page's buttons: %r" % way)
+    check(way.startswith("Remove the cause first: ") and
+          "OK leads to the summary page, where Update Components takes the owed steps first" in way and
+          "give them up with the button below" in way, "the ways out name the page's buttons: %r" % way)
+    banner = b.driver.find_element(By.ID, "error_note").text
+    check(banner.count("post actions, ") == 1, "the owed steps named once: %r" % banner)
     no_command_line(b)
     offer = b.driver.find_element(By.ID, "give_up_offer")
-    check(b.driver.find_element(By.ID, "give_up").is_displayed() and "post actions" in offer.text,
+    check(b.driver.find_element(By.ID, "give_up").is_displayed() and "give them up" in offer.text,
           "giving up the owed post actions is offered: %r" % offer.text)
     console = b.driver.find_element(By.ID, "console_content").text
     check("--abandon-unfinished" not in console, "the page asks for no command-line flag: %s" % console)
+    no_orphan_line(console)
     confirm = b.driver.find_element(By.ID, "give_up_confirm")
     ask = b.driver.find_element(By.ID, "give_up_ask")
     check(not confirm.is_displayed(), "nothing is given up before it is confirmed")
@@ -172,24 +184,16 @@ def run_give_up(b, args):
     check(b.path() == "/install_progress.html", "kept owed, still on the failed run's page")
     ask.click()
     WebDriverWait(b.driver, WAIT).until(lambda d: confirm.is_displayed())
-    b.submit(b.driver.find_element(By.ID, "give_up_yes"))
-    b.wait_for_path("/install_progress.html")
-    try:
-        WebDriverWait(b.driver, INSTALL_WAIT).until(
-            lambda d: d.find_element(By.ID, "successor").is_displayed() and
-            d.find_element(By.ID, "given_up_note").is_displayed())
-    except TimeoutException:
-        b.shot("give-up-run-timeout")
-        raise Failure("the run that gives the work up never said what it gave up")
-    b.shot("give-up-done")
-    # It succeeded, yet its post actions never ran: no success is claimed, what was given up is named.
-    check(not b.driver.find_element(By.ID, "msg_success").is_displayed(), "no plain success for a give-up")
+    given = gave_up(b, "give-up")
     check(not b.driver.find_element(By.ID, "error_note").is_displayed(), "no failure either")
-    given = b.driver.find_element(By.ID, "given_up_text").text
     check(given.startswith("Given up as you confirmed, and never taken: the post actions, ") and
           "patches owed for velmo 18.5.0. The installation stays as the earlier run left it" in given,
           "what was given up: %r" % given)
     check(not b.driver.find_element(By.ID, "give_up").is_displayed(), "nothing left to give up")
+    # No success mark on the product's row: the owed steps were not done.
+    check(not b.driver.find_element(By.ID, "velmo_ok").is_displayed() and
+          b.driver.find_element(By.ID, "velmo_stopped").is_displayed(), "the row's mark of work not done")
+    given_up_log(b)
     # The summary names it until it is forgotten, with the server command that forgets it, marked as one.
     b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
     b.wait_for_path("/summary.html")
@@ -199,6 +203,75 @@ def run_give_up(b, args):
           "patches that an earlier run owed for velmo 18.5.0" in named and
           "run as root on the server once this installer has ended: installer update --clear-abandoned" in named,
           "the summary names what was given up: %r" % named)
+    # The given-up action by what it runs, so that it can be run by hand.
+    check("(post actions: /usr/local/sbin/velmo-post)" in named, "the action by its command: %r" % named)
+    b.no_script_errors()
+
+
+def gave_up(b, name):
+    """The confirmed give-up runs to its end: it succeeded, yet the steps it gave up never ran, so no
+    success is claimed; what was given up is named, and returned."""
+    b.submit(b.driver.find_element(By.ID, "give_up_yes"))
+    b.wait_for_path("/install_progress.html")
+    try:
+        WebDriverWait(b.driver, INSTALL_WAIT).until(
+            lambda d: d.find_element(By.ID, "successor").is_displayed() and
+            d.find_element(By.ID, "given_up_note").is_displayed())
+    except TimeoutException:
+        b.shot(name + "-give-up-timeout")
+        raise Failure("the run that gives the work up never said what it gave up")
+    b.shot(name + "-given-up")
+    check(not b.driver.find_element(By.ID, "msg_success").is_displayed(), "no plain success for a give-up")
+    return b.driver.find_element(By.ID, "given_up_text").text
+
+
+def no_orphan_line(console):
+    """A way out whose command was web mode's own goes whole: no line starts with its parenthesis."""
+    orphans = [line for line in console.splitlines() if line.lstrip().startswith("(it ")]
+    check(not orphans, "lines left of a way out: %s" % orphans)
+
+
+def given_up_log(b):
+    """After a give-up the log box names no flag that the page set, and the forget command only as
+    the server's."""
+    console = b.driver.find_element(By.ID, "console_content").get_attribute("textContent")
+    check("--abandon-unfinished" not in console, "the give-up's log names the flag: %s" % console)
+    for line in console.splitlines():
+        if "--clear-abandoned" in line:
+            check("server command" in line, "the forget command unmarked: %r" % line)
+    no_orphan_line(console)
+
+
+def run_unreadable(b, args):
+    """A run refused by a record that could not be read: the page says what the command line says,
+    offers the give-up (its one way out), which works, and promises nothing that no run does."""
+    b.resume()
+    b.get("/install_progress.html")
+    b.wait_for_path("/install_progress.html")
+    b.progress_to_end("unreadable-failed")
+    b.shot("unreadable-failed")
+    check(b.driver.find_element(By.ID, "error_note").is_displayed(), "the refused run is shown as failed")
+    reason = b.driver.find_element(By.ID, "failure_reason").text
+    check("could not be read" in reason and "open-work.unreadable" in reason, "what failed: %r" % reason)
+    way = b.driver.find_element(By.ID, "failure_way").text
+    check(way.startswith("Ways out: look into /root/.setwright/open-work.unreadable on the server, finish by hand "
+                         "what it names, then give it up with the button below"), "its one way out: %r" % way)
+    banner = b.driver.find_element(By.ID, "error_note").text
+    check("takes them first" not in banner, "a promise that no run keeps: %r" % banner)
+    no_command_line(b)
+    check(b.driver.find_element(By.ID, "give_up").is_displayed(), "the give-up is offered")
+    b.driver.find_element(By.ID, "give_up_ask").click()
+    confirm = b.driver.find_element(By.ID, "give_up_confirm")
+    WebDriverWait(b.driver, WAIT).until(lambda d: confirm.is_displayed())
+    given = gave_up(b, "unreadable")
+    check(given.startswith("Given up as you confirmed, and never taken: the work of the unreadable record"),
+          "what was given up: %r" % given)
+    given_up_log(b)
+    b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
+    b.wait_for_path("/summary.html")
+    b.shot("unreadable-summary")
+    named = b.driver.find_element(By.ID, "open_work").text
+    check("Given up and never taken: the work of the unreadable record" in named, "the summary names it: %r" % named)
     b.no_script_errors()
 
 
@@ -441,7 +514,8 @@ def run_preferences(b, args):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("command",
-                        choices=("login", "failed", "give_up", "cancel", "clear", "gone", "signal", "preferences"))
+                        choices=("login", "failed", "give_up", "unreadable", "cancel", "clear", "gone", "signal",
+                                 "preferences"))
     parser.add_argument("--base", required=True)
     parser.add_argument("--state", required=True)
     parser.add_argument("--shots", required=True)
@@ -455,7 +529,8 @@ def main():
     os.makedirs(args.shots, exist_ok=True)
     b = Session(args)
     try:
-        {"login": run_login, "failed": run_failed, "give_up": run_give_up, "cancel": run_cancel, "clear": run_clear,
+        {"login": run_login, "failed": run_failed, "give_up": run_give_up, "unreadable": run_unreadable,
+         "cancel": run_cancel, "clear": run_clear,
          "gone": run_gone, "signal": run_signal, "preferences": run_preferences}[args.command](b, args)
     except Failure as e:
         print("FAIL (browser, %s): %s" % (args.command, e), file=sys.stderr)

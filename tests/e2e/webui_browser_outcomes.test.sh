@@ -7,7 +7,9 @@
 # download; a failed post action, whose page says what did not complete, what is owed and which of
 # its buttons goes on, and offers to give the owed work up (asked first; kept, nothing happens); the
 # run that gives it up names what it gave up instead of a success, and so does the summary, with the
-# server command that forgets it; neither page nor log box names web mode's own command line; polls
+# server command that forgets it; a record of the previous format that no run can read, whose page
+# offers its one way out, the give-up, which works, and the next job succeeds; neither page nor log
+# box names web mode's own command line; polls
 # that fail while a job runs (the back end out of
 # reach, an ended session) end with a note and a way back; a cancel during the package step (a link changes
 # nothing, the session's post cancels); Back from the installation types to the release choice and
@@ -65,7 +67,7 @@ readonly POST_FAILS=/run/velmo-post-fails POST_LOG=/var/lib/velmo-post.log
 cat >/usr/local/sbin/velmo-post <<EOF
 #!/bin/sh
 echo ran >>$POST_LOG
-[ ! -e $POST_FAILS ]
+[ ! -e $POST_FAILS ] || { echo "velmo-post: cannot create the mailboxes" >&2; exit 1; }
 EOF
 chmod +x /usr/local/sbin/velmo-post
 sed -i 's|^\(  <component name="base".*\)$|  <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/></bootstrapper>\n\1|' \
@@ -84,6 +86,34 @@ dpkg -P velmo-web velmo-core velmo-common >/dev/null
 rm -rf /root/.setwright/open-work /root/.setwright/open-work.d
 ask clear
 expect_status ok "clear after the given-up run"
+
+# --- an unreadable ledger: a record of the previous format, of a removal -----------------------------
+# What a server upgraded from the previous version meets first: every run refuses until the record
+# is given up. The failure page offers the give-up, it works, and the next job in the same web
+# process succeeds.
+mkdir -p /root/.setwright
+chmod 0700 /root/.setwright
+{
+    printf 'setwright open work 2\nrelease - -\ncommand installer remove --components base\nrepair dpkg --configure -a\n'
+    printf 'action post execute 0 build velmo 18.5.0 %s velmo/18.5.0/build.inf3\n' \
+        "$(sha256sum /srv/sample/velmo/18.5.0/build.inf3 | cut -d' ' -f1)"
+    printf 'remains post record patches\nend\n'
+} >/root/.setwright/open-work
+chmod 0600 /root/.setwright/open-work
+start_job
+browse unreadable
+assert_file_contains /root/.setwright/open-work "given-up"
+ask clear
+expect_status ok "clear after the give-up of the unreadable record"
+start_job
+wait_until 300 job_done
+assert_eq completed "$(progress_status)" "the job after the give-up; its log: $(tail -n 20 "$LOG")"
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
+dpkg -P velmo-web velmo-core velmo-common >/dev/null
+rm -rf /root/.setwright/open-work /root/.setwright/open-work.d /root/.setwright/open-work.unreadable
+ask get_releases_list session_id=browser-1
+ask clear
+expect_status ok "clear after the job that followed the give-up"
 
 # --- a cancel during the package step ----------------------------------------------------------------
 # Held once: a stop lets the package tool finish, and apt may call dpkg again after the gate.

@@ -119,7 +119,8 @@ static void owed_texts(const TiXmlElement* owed, std::string& offer, std::string
     const char* release = owed->Attribute("release");
     const char* steps = owed->Attribute("steps");
     if (!release || !steps) return;
-    offer = catalog_text("web_give_up_offer", steps);
+    // The banner above names the steps; the offer does not name them again.
+    offer = catalog_text("web_give_up_offer_named");
     confirm = catalog_text("web_give_up_confirm", release, steps);
 }
 
@@ -210,8 +211,9 @@ void progress_page(shttpd_request* request) {
     const TiXmlElement* element = nullptr;
     if (!run_page(request, page, command_request("get_progress"), element)) return;
     set_qz_version(page.vars);
+    page.vars.set("progress_heading", catalog_text("web_short_or_intro"));
     if (element) {
-        page.vars.set_html("progress_caption", catalog_text("web_progress_caption"));
+        page.vars.set("progress_caption", catalog_text("web_progress_caption"));
         std::string rows, console;
         bool still_running = false;
         // The rows of a run that stopped as asked get the stop's mark.
@@ -228,6 +230,12 @@ void progress_page(shttpd_request* request) {
                     if (const TiXmlText* text = child ? first_text_child(child) : nullptr)
                         page.vars.set(std::string("failure_") + part, text->ValueStr());
                 }
+            } else if (e->ValueStr() == "job") {
+                // The heading of the run: the summary's tile it was chosen under.
+                const std::string heading = attribute_text(e, "heading");
+                const std::string caption = attribute_text(e, "caption");
+                if (!heading.empty()) page.vars.set("progress_heading", heading);
+                if (!caption.empty()) page.vars.set("progress_caption", caption);
             } else if (e->ValueStr() == "given_up") {
                 if (const TiXmlText* text = first_text_child(e)) page.vars.set("given_up_text", text->ValueStr());
             } else if (e->ValueStr() == "console") {

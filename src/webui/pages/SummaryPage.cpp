@@ -259,6 +259,8 @@ void summary_page(shttpd_request* request) {
         // What earlier runs left owed or gave up, until it is finished or forgotten.
         for (const TiXmlElement* e = element; e; e = e->NextSiblingElement()) {
             if (e->ValueStr() != "open_work") continue;
+            // The owed work that the summary names as finished by Update Components: the tile works.
+            if (attribute_is_true(e, "update")) flags |= OP_UPDATE_COMPONENTS;
             const std::string notice = render_open_work(e);
             if (!notice.empty()) page.own_notices_html.push_back(notice);
             break;

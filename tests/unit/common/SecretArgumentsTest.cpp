@@ -73,16 +73,16 @@ TEST(PastableCommandLine, OnlySecretsBecomePlaceholdersAndTheRestIsQuotedToRunAs
         std::string line;
     } cases[] = {
         {{"installer", "install", "velmo", "--options", "port=8080", "admin-password=S3cret"},
-         "installer install velmo --options port=8080 admin-password=<the password>"},
+         "installer install velmo --options port=8080 admin-password='<the password>'"},
         // secret by the release's definition, whatever the name; unknown settings by their name
         {{"installer", "install", "velmo", "--options", "dbkey=k1", "site-name=My site", "api-token=t"},
-         "installer install velmo --options dbkey=<the password> 'site-name=My site' api-token=<the token>"},
+         "installer install velmo --options dbkey='<the password>' 'site-name=My site' api-token='<the token>'"},
         {{"installer", "--set-option", "admin-password=x y", "--set-option=port=1"},
-         "installer --set-option admin-password=<the password> --set-option=port=1"},
+         "installer --set-option admin-password='<the password>' --set-option=port=1"},
         {{"installer", "--proxy-password", "p", "--proxy-pass=q", "--proxy-host", "h"},
-         "installer --proxy-password <the password> --proxy-pass=<the password> --proxy-host h"},
+         "installer --proxy-password '<the password>' --proxy-pass='<the password>' --proxy-host h"},
         {{"installer", "--web-secret=w", "--source", "https://user:pw@mirror.example/velmo/"},
-         "installer --web-secret=<the secret> --source https://user:<the password>@mirror.example/velmo/"},
+         "installer --web-secret='<the secret>' --source https://user:'<the password>'@mirror.example/velmo/"},
         // what is no secret keeps its text, quoted where the shell would change it
         {{"/usr/local/bin/installer", "add", "--components", "mail", "--source", "/srv/my sources/x.inf3", "it's", ""},
          "/usr/local/bin/installer add --components mail --source '/srv/my sources/x.inf3' 'it'\\''s' ''"},

@@ -325,7 +325,7 @@ TEST_F(InstallSequenceTest, TheRecordOfAnUnfinishedRunHoldsItsCommandReadyToPast
     saved_argv = savedVector;
     const std::optional<OpenWork::Record> left = OpenWork().read();
     ASSERT_TRUE(left.has_value()) << "the failed run left no record";
-    EXPECT_EQ("installer install p 1 --proxy-password <the password> --source '/srv/a b'", left->command);
+    EXPECT_EQ("installer install p 1 --proxy-password '<the password>' --source '/srv/a b'", left->command);
     std::remove(OpenWork().path().c_str());
 }
 

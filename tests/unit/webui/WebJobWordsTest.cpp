@@ -126,6 +126,7 @@ TEST(WebJobWords, AStoppedJobIsToldInThePagesWordsForWhatWasChosen) {
 // sentence that tells to run it. Every other line, and where the lines end, stays as it was.
 TEST(WebJobWords, AFailureNamesThePagesChoiceInsteadOfAFlag) {
     const std::string way = catalog_text("web_open_work_way_give_up");
+    const std::string waysOut = "Ways out (commands are server commands, run as root once this installer has ended):";
     const std::string own = "/opt/x/installer --service-mode --source http://h/p.inf3 --web-interface";
     struct Case {
         const char* what;
@@ -144,12 +145,16 @@ TEST(WebJobWords, AFailureNamesThePagesChoiceInsteadOfAFlag) {
          "Run: installer update --source http://h/p.inf3"},
         {"the flag's line among others",
          "Ways out:\n  - run 'installer update';\n  - add --abandon-unfinished to a command: given up.\n",
-         "Ways out:\n  - run 'installer update';\n" + way + "\n"},
+         waysOut + "\n  - run 'installer update';\n" + way + "\n"},
+        {"a way out that is the own command goes whole, with its words in parentheses",
+         "Refused.\nWays out:\n  - run this command again: " + own +
+             " (it installs the release's packages and takes the owed steps);\n  - run: installer update\n",
+         "Refused.\n" + waysOut + "\n  - run: installer update\n"},
         {"the flag on the last line without its end", "refused\n  - add --abandon-unfinished", "refused\n" + way},
         {"the flag on two lines (one entry, every entry): the choice named once",
          "Ways out:\n  - give up one: installer update --abandon-unfinished=velmo:18.5.0;\n"
          "  - give up all: installer update --abandon-unfinished\n",
-         "Ways out:\n" + way + "\n"},
+         waysOut + "\n" + way + "\n"},
         {"no flag", "Not all packages were installed.\n", "Not all packages were installed.\n"},
         {"empty", "", ""},
     };
@@ -161,8 +166,8 @@ TEST(WebJobWords, AFailureNamesThePagesChoiceInsteadOfAFlag) {
 // The failure page says what failed, what is owed or was given up, and how to go on from the page,
 // from the job's error class and the ledger; never the command line's ways.
 TEST(WebJobWords, AFailureIsToldInThePagesWords) {
-    const WebOwedWork owed{"velmo 18.5.0", "post actions, patches", "post actions", "velmo 18.5.0"};
-    const WebOwedWork givenUp{"velmo 18.5.0", "post actions", "post actions", "velmo 18.5.0"};
+    const WebOwedWork owed{"velmo 18.5.0", "post actions, patches", "post actions", "velmo 18.5.0", {}};
+    const WebOwedWork givenUp{"velmo 18.5.0", "post actions", "post actions", "velmo 18.5.0", {}};
     const auto failure = [](const std::string& cls, const std::string& text) {
         WebFailure f;
         f.kind = WebJobKind::Add;
@@ -173,8 +178,12 @@ TEST(WebJobWords, AFailureIsToldInThePagesWords) {
     WebFailure owing = failure("system", "An earlier run (installer ...) left: ways out:\n - add a flag\n");
     owing.owed = owed;
     owing.offersGiveUp = true;
+    owing.ways = {owed_steps::failure_ways(OpenWork::Kind::INSTALL), true};
+    owing.cause =
+        Bootstrapper::Failed{"mail", "/usr/sbin/velmo-mail-post", "velmo-mail-post: cannot create the mailboxes"};
     WebFailure owingNoButton = owing;
     owingNoButton.offersGiveUp = false;
+    owingNoButton.cause.reset();
     WebFailure gaveUp = failure("packages", "dpkg returned 1\n");
     gaveUp.givenUp = givenUp;
     WebFailure unchanged = failure("repository", "The packages could not be downloaded.\n");
@@ -189,17 +198,22 @@ TEST(WebJobWords, AFailureIsToldInThePagesWords) {
         WebFailure failure;
         WebFailureWords expected;
     } cases[] = {
-        {"owed work, the button shown",
+        {"owed work after a failed action: its cause first, the button shown",
          owing,
-         {"The run did not complete the post actions of velmo 18.5.0.",
+         {"The run did not complete the post actions of velmo 18.5.0. The action /usr/sbin/velmo-mail-post of mail "
+          "failed: velmo-mail-post: cannot create the mailboxes",
           "Owed now, and not lost, for velmo 18.5.0: post actions, patches.",
-          "Give them up with the button below: they are then never taken. Or keep them owed: OK leads to the summary "
-          "page, and the next run that you start there takes them first."}},
-        {"owed work, no button",
+          "Remove the cause first: until it is gone, the owed steps fail the same way each time they are taken. "
+          "Then: OK leads to the summary page, where Update Components takes the owed steps first; or give them up "
+          "with the button below: they are never taken, and the installation stays as it is."}},
+        {"owed work, no button: the give-up is the server's command",
          owingNoButton,
          {"The run did not complete the post actions of velmo 18.5.0.",
           "Owed now, and not lost, for velmo 18.5.0: post actions, patches.",
-          "OK leads to the summary page: the next run that you start there takes them first."}},
+          "Remove the cause first: until it is gone, the owed steps fail the same way each time they are taken. "
+          "Then: OK leads to the summary page, where Update Components takes the owed steps first; or give them up "
+          "as root on the server once this installer has ended (a server command): installer update "
+          "--abandon-unfinished (they are never taken, and the installation stays as it is)."}},
         {"a failure after giving up",
          gaveUp,
          {"The package tool failed: dpkg returned 1",
@@ -226,6 +240,70 @@ TEST(WebJobWords, AFailureIsToldInThePagesWords) {
         for (const std::string& said : {words.reason, words.state, words.way})
             EXPECT_EQ(std::string::npos, said.find("ways out")) << c.what << ": the refusal's words";
     }
+}
+
+// The pages name the ways out that the decision names for the entry, in their own terms: the
+// failure page's button, the summary's tile, and server commands marked as such; the give-up once.
+TEST(WebJobWords, ThePagesNameTheDecisionsWaysOut) {
+    using owed_steps::Way;
+    OpenWork::Record aside;
+    aside.kind = OpenWork::Kind::ASIDE;
+    aside.kept = "/root/.setwright/open-work.unreadable";
+    aside.remaining = OpenWork::UNREAD;
+    OpenWork::Record install;
+    install.productId = "velmo";
+    install.version = "18.5.0";
+    install.command = "installer install velmo 18.5.0 --components base --source /srv/a";
+    install.remaining = OpenWork::POST;
+    const std::string server = "as root on the server once this installer has ended (a server command): ";
+    const struct {
+        const char* what;
+        OpenWork::Record entry;
+        WebWays ways;
+        bool failurePage;
+        bool button;
+        WebWaysWords expected;
+    } cases[] = {
+        {"an unreadable ledger on the failure page: its one way, the button",
+         aside,
+         {{Way::GIVE_UP_ALL}, false},
+         true,
+         true,
+         {"Ways out: look into /root/.setwright/open-work.unreadable on the server, finish by hand what it names, then "
+          "give it up with the button below (it is named as given up until it is forgotten).",
+          false, true}},
+        {"an unreadable ledger on the summary: the server's command",
+         aside,
+         {{Way::GIVE_UP_ALL}, false},
+         false,
+         false,
+         {"Ways out: look into /root/.setwright/open-work.unreadable on the server, finish by hand what it names, then "
+          "give it up " +
+              server + "installer update --abandon-unfinished.",
+          false, true}},
+        {"a refusal: the earlier command, complete with its source, and the give-up named once",
+         install,
+         {{Way::EARLIER_COMMAND, Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL}, false},
+         true,
+         true,
+         {"Ways out: run the command that left them again, " + server +
+              "installer install velmo 18.5.0 --components base --source /srv/a; or give them up with the button "
+              "below: they are never taken, and the installation stays as it is.",
+          false, true}},
+        {"an update alone",
+         install,
+         {{Way::UPDATE}, false},
+         false,
+         false,
+         {"Ways out: Update Components on this page takes the owed steps first.", true, false}},
+        {"no way that a page or a server command takes", install, {{Way::REMOVE_PRODUCT}, false}, true, true, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, web_ways_words(c.entry, c.ways, c.failurePage, c.button)) << c.what;
+    // An unreadable ledger's way is the give-up, whatever dpkg holds.
+    const WebWays decided = web_ways_of(aside, nullptr);
+    EXPECT_EQ(std::vector<Way>{Way::GIVE_UP_ALL}, decided.ways);
+    EXPECT_FALSE(decided.failed);
 }
 
 // A stop that found no job running says so, the same after a success as after a failure; one that
@@ -264,6 +342,7 @@ TEST(WebJobWords, TheSummaryNamesOwedAndGivenUpWork) {
     removal.productId = "velmo";
     removal.version = "18.0.0";
     removal.removals = {"velmo-dns"};
+    removal.command = "installer remove velmo --components dns";
     removal.remaining = OpenWork::POST;
     OpenWork::Record given = install;
     given.productId = "backup";
@@ -273,19 +352,29 @@ TEST(WebJobWords, TheSummaryNamesOwedAndGivenUpWork) {
     OpenWork(ledger).open(removal, test_ledger_key());
     OpenWork(ledger).open(given, test_ledger_key());
     OpenWork(ledger).change({OpenWork::Change::GIVE_UP, given}, test_ledger_key());
+    const std::string giveUp =
+        "give them up as root on the server once this installer has ended (a server command): installer update "
+        "--abandon-unfinished (they are never taken, and the installation stays as it is).";
     const std::vector<WebLedgerLine> expected{
         {"owed",
-         "An earlier run left the installation of velmo 18.5.0 unfinished (post actions, patches). Nothing is changed "
-         "now; the next run that you start on this page takes those steps first."},
+         "An earlier run left the installation of velmo 18.5.0 unfinished (post actions, patches); nothing is changed "
+         "now. Ways out: Update Components on this page takes the owed steps first; or " +
+             giveUp,
+         true},
+        // Its package is gone (none is installed here): an update takes its steps.
         {"owed",
-         "An earlier run left the removal from velmo 18.0.0 unfinished (post actions). Nothing is changed now; the "
-         "next run that you start on this page takes those steps first."},
+         "An earlier run left the removal from velmo 18.0.0 unfinished (post actions); nothing is changed now. Ways "
+         "out: Update Components on this page takes the owed steps first; or run the removal that left them again, "
+         "as root on the server once this installer has ended (a server command): installer remove velmo "
+         "--components dns; or " +
+             giveUp,
+         true},
         {"given_up",
          "Given up and never taken: the restart of the control panel that an earlier run owed for backup 2.1. Once "
          "they are done by hand, forget them with this command, run as root on the server once this installer has "
          "ended: installer update --clear-abandoned"},
     };
-    EXPECT_EQ(expected, web_ledger_lines(ledger));
+    EXPECT_EQ(expected, web_ledger_lines(nullptr, ledger));
     const std::optional<WebOwedWork> gone = web_given_up_work(ledger);
     ASSERT_TRUE(gone.has_value());
     EXPECT_EQ("backup 2.1", gone->release);
@@ -295,7 +384,7 @@ TEST(WebJobWords, TheSummaryNamesOwedAndGivenUpWork) {
         "names them until they are forgotten.",
         web_given_up_words(*gone));
     ::unlink(ledger.c_str());
-    EXPECT_TRUE(web_ledger_lines(ledger).empty()) << "no ledger, nothing named";
+    EXPECT_TRUE(web_ledger_lines(nullptr, ledger).empty()) << "no ledger, nothing named";
     EXPECT_FALSE(web_given_up_work(ledger).has_value());
 }
 
@@ -321,14 +410,14 @@ TEST(WebJobWords, TheOwedWorkOfferedIsEveryEntryThatOwes) {
         std::vector<OpenWork::Record> entries;
         std::optional<WebOwedWork> expected;
     } cases[] = {
-        {"one entry", {velmo}, WebOwedWork{"velmo 18.5.0", "post actions", "post actions", "velmo 18.5.0"}},
+        {"one entry", {velmo}, WebOwedWork{"velmo 18.5.0", "post actions", "post actions", "velmo 18.5.0", velmo}},
         {"two entries",
          {velmo, backup},
          WebOwedWork{"velmo 18.5.0, backup 2.1", OpenWork::stepNames(OpenWork::PACKAGES | OpenWork::POST),
-                     "post actions", "velmo 18.5.0"}},
+                     "post actions", "velmo 18.5.0", velmo}},
         {"an entry with only steps given up",
          {gaveUp, backup},
-         WebOwedWork{"backup 2.1", "packages", "package step", "backup 2.1"}},
+         WebOwedWork{"backup 2.1", "packages", "package step", "backup 2.1", backup}},
         {"nothing owed", {gaveUp}, std::nullopt},
         {"no ledger", {}, std::nullopt},
     };
@@ -346,7 +435,10 @@ TEST(WebJobWords, TheOwedWorkOfferedIsEveryEntryThatOwes) {
             OpenWork(ledger).open(owing, test_ledger_key());
             OpenWork(ledger).change({OpenWork::Change::GIVE_UP, owing}, test_ledger_key());
         }
-        EXPECT_EQ(c.expected, web_owed_work(ledger)) << c.what;
+        std::optional<WebOwedWork> found = web_owed_work(ledger);
+        // The entry as the ledger reads it back: its own fields are the ledger's tests'.
+        if (found && c.expected) found->first.command = c.expected->first.command;
+        EXPECT_EQ(c.expected, found) << c.what;
     }
 }
 

@@ -142,7 +142,7 @@ TEST(ProgressPoll, OwedWorkComesAsTheOfferAndItsConfirmation) {
     ++part;
     ASSERT_EQ(part->second.size(), 1u) << body;
     const auto& owed = part->second.front().second;
-    EXPECT_EQ(owed.get<std::string>("owed"), catalog_text("web_give_up_offer", "post actions"));
+    EXPECT_EQ(owed.get<std::string>("owed"), catalog_text("web_give_up_offer_named"));
     const std::string confirm = owed.get<std::string>("confirm");
     EXPECT_EQ(confirm, catalog_text("web_give_up_confirm", "velmo <b>18.5.0", "post actions"));
     // The confirmation says what is given up and that the post actions never run unless by hand.
