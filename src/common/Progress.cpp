@@ -61,6 +61,9 @@ struct PendingSteps {
     unsigned count = 0;
     std::string id;
     std::string title;
+    // The kind of step the record names: a new kind is published at once, so that a run killed
+    // in it is told where it stopped; only a run of steps of one kind waits.
+    std::string publishedId;
     Clock::time_point published{};
     // The record's step and count as of the last publication, for the log lines of the steps
     // made since; known once this process has published.
@@ -102,6 +105,7 @@ void apply_pending(PendingSteps& s, StatusRecord& r) {
         if (r.step_n < r.step) r.step_n = r.step;
         bounded_copy(r.step_id, s.id);
         bounded_copy(r.step_title, s.title);
+        s.publishedId = s.id;
         s.count = 0;
     }
     s.step = r.step;
@@ -210,7 +214,7 @@ void Progress::step(const std::string& id, const std::string& title) {
     ++s.count;
     s.id = id;
     s.title = title;
-    if (s.exiting || !s.known || Clock::now() - s.published >= publishInterval) {
+    if (s.exiting || !s.known || id != s.publishedId || Clock::now() - s.published >= publishInterval) {
         if (!publish_pending(s)) {
             Log::Line(2, 1) << "Progress::step() was interrupted by exception";
             return;

@@ -230,13 +230,13 @@ TEST(ProgressTest, EndingsPublishTheStepsMadeBeforeThemAtOnce) {
         RUN_ISOLATED_LOGGED([&c, burst] {
             Progress progress;
             progress.stage(Progress::STAGE_INST, burst / 2);
-            for (unsigned i = 1; i <= burst; ++i) progress.step("g" + std::to_string(i), "group");
+            for (unsigned i = 1; i <= burst; ++i) progress.step("group", "g" + std::to_string(i));
             c.end(progress);
             // Read at once, as another process would.
             std::vector<char> bytes = segment_bytes();
             EXPECT_EQ(u32_at(bytes, 0x0000), c.stage);
             EXPECT_EQ(u32_at(bytes, 0x1058), c.step);
-            EXPECT_EQ(text_at(bytes, 0x1060, 80), c.step == 0 ? "" : "g" + std::to_string(burst));
+            EXPECT_EQ(text_at(bytes, 0x10B0, 4096), c.step == 0 ? "" : "g" + std::to_string(burst));
             EXPECT_EQ(bytes[0x20B0], c.finished);
             EXPECT_EQ(bytes[0x20B1], c.failed);
             EXPECT_EQ(count(logged(), "Progress::step: "), burst);
@@ -250,8 +250,8 @@ TEST(ProgressTest, ForkedChildNeverPublishesItsParentsSteps) {
     RUN_ISOLATED_LOGGED([] {
         Progress progress;
         progress.stage(Progress::STAGE_INST, 3);
-        progress.step("a", "first");
-        progress.step("b", "second");
+        progress.step("group", "first");
+        progress.step("group", "second");
         const pid_t pid = ::fork();
         if (pid == 0) {
             Progress().finish();
@@ -263,8 +263,24 @@ TEST(ProgressTest, ForkedChildNeverPublishesItsParentsSteps) {
         progress.finish();
         StatusRecord r = current();
         EXPECT_EQ(r.step, 2u);
-        EXPECT_STREQ(r.step_id, "b");
+        EXPECT_STREQ(r.step_title, "second");
         EXPECT_EQ(r.finished, 1);
+    });
+}
+
+// A run killed right after it entered a new kind of step is told to have stopped there: only the
+// steps of one kind wait to be published.
+TEST(ProgressTest, ANewKindOfStepIsPublishedAtOnce) {
+    RUN_ISOLATED_LOGGED([] {
+        Progress progress;
+        progress.stage(Progress::STAGE_INST, 3);
+        progress.step("install_post", "Running the post-installation actions");
+        progress.step("install_patches", "Installing patches...");
+        // Read at once, as the status query after a SIGKILL would.
+        std::vector<char> bytes = segment_bytes();
+        EXPECT_EQ(u32_at(bytes, 0x1058), 2u);
+        EXPECT_EQ(text_at(bytes, 0x1060, 80), "install_patches");
+        EXPECT_EQ(text_at(bytes, 0x10B0, 4096), "Installing patches...");
     });
 }
 

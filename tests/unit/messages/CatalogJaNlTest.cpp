@@ -245,6 +245,7 @@ const Kind kinds[] = {
       "web_log_ways_out",
       "web_log_given_up",
       "web_log_abandoned",
+      "plan_changed_by_owed_work",
       "web_ways_failed",
       "web_ways_or",
       "web_way_update_failure",
