@@ -24,6 +24,19 @@ trap 'cp "$work/err" "$shots/web-stderr.log" 2>/dev/null || true' EXIT
 sed -i 's/uninstall_support="true"/uninstall_support="false"/' /srv/sample/velmo/18.5.0/build.inf3
 grep -q 'uninstall_support="false"' /srv/sample/velmo/18.5.0/build.inf3 || fail "the variant was not made"
 
+# The statistics component of 18.5.0 gets a post action that logs its runs and fails while the mark lies there.
+readonly STATS_POST_FAILS=/run/velmo-stats-post-fails
+cat >/usr/local/sbin/velmo-stats-post <<END
+#!/bin/sh
+echo ran >>/var/lib/velmo-stats-post.log
+[ ! -e $STATS_POST_FAILS ] || { echo "velmo-stats-post: cannot open the statistics store" >&2; exit 1; }
+END
+chmod +x /usr/local/sbin/velmo-stats-post
+sed -i 's|^\(  <component name="stats".*\)$|\1\n    <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-stats-post"/></bootstrapper>|' \
+    /srv/sample/velmo/18.5.0/build.inf3
+grep -q velmo-stats-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the statistics post action was not added"
+touch "$STATS_POST_FAILS"
+
 "$INSTALLER" install velmo 18.0.0 --components base web dns mail --options admin-password=S3cret-hunter2 \
     --source "$SRC" </dev/null >"$work/out" 2>"$work/err" ||
     fail "command-line installation failed: $(tail -n 20 "$work/err")"
@@ -37,7 +50,8 @@ wait_until 120 serving
 browser=(/usr/bin/python3 "$E2E_DIR/webui_browser_maintain.py")
 common=(--base http://127.0.0.1:8447 --password "$PASSWORD" --shots "$shots" --state "$work")
 rc=0
-"${browser[@]}" run "${common[@]}" --secret "$secret" --patches /srv/sample/velmo/18.5.0/patches.xml || rc=$?
+"${browser[@]}" run "${common[@]}" --secret "$secret" --patches /srv/sample/velmo/18.5.0/patches.xml \
+    --post-fails "$STATS_POST_FAILS" || rc=$?
 cp "$LOG" "$shots/installer.log" 2>/dev/null || true
 assert_eq 0 "$rc" "browser maintenance; web-mode stderr: $(tail -n 20 "$work/err")"
 installed "velmo-altmail 18.0.0-1" "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-stats 18.5.0-1" \
