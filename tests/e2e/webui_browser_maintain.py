@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Looks after an installed product from headless Chromium: adds a component and removes one on
 the add-and-remove page, upgrades to a release without uninstall support, adds a component there
-(the tree starts with the installed components hidden) and applies an update that the vendor
-published after the upgrade. After each run the summary and the system's package database must agree with
+(the tree starts with the installed components hidden; its post action fails, the steps are kept
+owed and Update Components finishes them once the cause is gone) and applies an update that the
+vendor published after the upgrade. After each run the summary and the system's package database must agree with
 what was chosen. Then the installer is stopped with Ctrl-C (the caller sends SIGINT) during an add,
 and after a removal that has ended before its page showed it: each page ends in one banner that
 says how the run ended, and keeps it once the installer is gone. A script dialog, a script error or
@@ -108,6 +109,14 @@ def continue_to_progress(b, password):
     raise Failure("no progress page after the component tree")
 
 
+def package_step_says(b, name, words):
+    """The log box words the package step by what it does: a removal never says that it installs."""
+    console = b.driver.find_element(By.ID, "console_content").get_attribute("textContent")
+    said = ("Installing packages", "Removing packages", "Installing and removing packages")
+    steps = [line.strip() for line in console.splitlines() if line.strip() in said]
+    check(steps == [words], "%s: the package step says %s, expected %r" % (name, steps, words))
+
+
 def add_and_remove(b, password):
     """The DNS server removed, and the other mail server taking the place of the installed one."""
     summary(b, "summary-18.0", "18.0.0", {"install_upgrade_product", "add_remove_components"})
@@ -129,6 +138,7 @@ def add_and_remove(b, password):
     b.visit("add-remove-chosen")
     continue_to_progress(b, password)
     wait_for_success(b, "add-remove-progress")
+    package_step_says(b, "add-remove-progress", "Installing and removing packages")
     expect_packages("after adding and removing", ["velmo-altmail 18.0.0-1", "velmo-common 18.0.0-1",
                                                   "velmo-core 18.0.0-1", "velmo-web 18.0.0-1"])
     b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
@@ -345,6 +355,7 @@ def stop_removal(b, args):
     follow_to_the_stop(b, args, "stop-removal")
     b.wait_for_banner("msg_success", "the removal")
     b.shot("stop-removal-ended")
+    package_step_says(b, "stop-removal", "Removing packages")
     check(b.driver.find_element(By.ID, "velmo_ok").is_displayed(), "the row shows the removal done")
     b.one_banner_once_gone("stop-removal", "msg_success")
 

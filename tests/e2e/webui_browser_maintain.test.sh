@@ -3,8 +3,9 @@
 # against the installer in web mode. The command line installs release 18.0.0; in the browser a
 # component is added and one removed, the product is upgraded to 18.5.0 (which has no uninstall
 # support in this variant), a component is added on a tree that starts with the installed
-# components hidden, and a patch published afterwards is applied as an update. The browser checks
-# the packages after each run. Then Ctrl-C (SIGINT) stops the installer during an add in the same
+# components hidden, whose post action fails: kept owed, the summary's Update Components finishes it
+# once the cause is gone; a patch published afterwards is applied as an update. The browser checks
+# the packages after each run, and that the log box words the package step by what it does. Then Ctrl-C (SIGINT) stops the installer during an add in the same
 # session, while its package tool installs, and, in a new session, after a removal that has ended
 # while its page, held as a busy machine may hold it, had not yet shown it: the installer waits until
 # the page has how the run ended, which the page shows in one banner and keeps once the installer is
