@@ -171,7 +171,7 @@ void Progress::leaveRecordToHolder() { holderOwnsRecord.store(true); }
 
 void Progress::forgetStagesForTests() { latestStage.store(-1); }
 
-void Progress::stage(unsigned stage, unsigned steps) {
+void Progress::stage(unsigned stage, unsigned steps, const char* titleKey) {
     int before = latestStage.load();
     while (before < static_cast<int>(stage) && !latestStage.compare_exchange_weak(before, static_cast<int>(stage))) {
     }
@@ -195,7 +195,7 @@ void Progress::stage(unsigned stage, unsigned steps) {
         r.step_title[0] = '\0';
         if (stage <= lastStage) {
             bounded_copy(r.stage_id, stageNames[stage].id);
-            bounded_copy(r.stage_title, msgs.getMessage(stageNames[stage].titleKey));
+            bounded_copy(r.stage_title, msgs.getMessage(titleKey ? titleKey : stageNames[stage].titleKey));
         }
         Log::Line(3, 1) << "Progress::stage: --- " << r.stage << "/" << r.stage_n << " (" << r.step_n << " steps) "
                         << field_text(r.stage_title);

@@ -13,7 +13,8 @@ public:
 
     // Progress reports never break the run: stage, step, finish and fail log what went wrong
     // and return.
-    void stage(unsigned stage, unsigned steps);
+    // The stage's title is its own unless a catalog key names what the run does in it.
+    void stage(unsigned stage, unsigned steps, const char* titleKey = nullptr);
     void step(const std::string& id, const std::string& title);
     void finish();
     void fail(const std::string& text);

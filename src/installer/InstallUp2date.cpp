@@ -87,8 +87,9 @@ cpkgs_t& InstallUp2date::resolve() {
 
 void InstallUp2date::install(bool systemOnly, LedgerPen&) {
     Progress progress;
-    progress.stage(Progress::STAGE_INST, 1);
-    progress.step("install", catalog_text("installling_pkgs"));
+    const PackageWorkWords words = package_work_words(resolvedList);
+    progress.stage(Progress::STAGE_INST, 1, words.stage);
+    progress.step("install", catalog_text(words.step));
     installPrep();
     installPackages(resolvedList, systemOnly);
     installPost();

@@ -149,6 +149,21 @@ bool checks_downgrades(const SystemSpecificConfigurator* configurator) {
 
 }  // namespace
 
+PackageWorkWords package_work_words(const cpkgs_t& packages) {
+    bool installs = false;
+    bool removes = false;
+    for (const Package* p : packages) {
+        if (p->getType() == 's') continue;
+        if (p->getType() != 'd')
+            installs = true;
+        else if (p->getObsolete(0))
+            removes = true;
+    }
+    if (removes && installs) return {"install_remove_start", "installing_removing_pkgs"};
+    if (removes) return {"remove_start", "removing_pkgs"};
+    return {"install_start", "installling_pkgs"};
+}
+
 Installer::Installer(Repository* repository_, ComponentManager* componentManager_,
                      SystemSpecificConfigurator* configurator_)
     : repository(repository_), componentManager(componentManager_), configurator(configurator_) {
@@ -178,8 +193,9 @@ void Installer::install(bool systemOnly, LedgerPen& pen) {
     }
 
     Progress progress;
-    progress.stage(Progress::STAGE_INST, 1);
-    const std::string title = catalog_text("installling_pkgs");
+    const PackageWorkWords words = package_work_words(resolvedList);
+    progress.stage(Progress::STAGE_INST, 1, words.stage);
+    const std::string title = catalog_text(words.step);
     progress.step("install_start", title);
     Log::Line(0) << title;
 

@@ -20,6 +20,14 @@ class ProductsProgress;
 class Repository;
 class SystemSpecificConfigurator;
 
+// The catalog keys that word a package step by what it does: installs, removes, or both.
+struct PackageWorkWords {
+    const char* stage;
+    const char* step;
+};
+// Packages that are installed already, and dummies that only require, do nothing of their own.
+PackageWorkWords package_work_words(const cpkgs_t& packages);
+
 class Installer {
 public:
     // The configurator may be null. Creates the process-wide ProductsProgress, owned here.

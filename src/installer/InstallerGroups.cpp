@@ -140,7 +140,8 @@ void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         Log::Line(3) << "  add to installList " << *p;
     }
 
-    Progress().stage(Progress::STAGE_INST, static_cast<unsigned>(installList.size()));
+    Progress().stage(Progress::STAGE_INST, static_cast<unsigned>(installList.size()),
+                     package_work_words(installList).stage);
     ProductsProgress* products = ProductsProgress::instance();
 
     const InstallListIndex index(installList);

@@ -1028,6 +1028,11 @@ const CatalogEntry own_texts[] = {
     {"web_progress_caption_remove", "Progress of removing the components"},
     {"web_progress_caption_change", "Progress of adding and removing the components"},
     {"web_progress_caption_update", "Progress of the update"},
+    // The package step of a run that removes, or installs and removes: its stage and its step.
+    {"remove_start", "Removing the packages"},
+    {"install_remove_start", "Installing and removing the packages"},
+    {"removing_pkgs", "Removing packages"},
+    {"installing_removing_pkgs", "Installing and removing packages"},
     {"web_give_up_offer_named", "Instead of keeping the owed steps, you can give them up."},
     {"web_log_ways_out", "Ways out (commands are server commands, run as root once this installer has ended):"},
     {"web_log_given_up",

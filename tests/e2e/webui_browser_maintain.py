@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Looks after an installed product from headless Chromium: adds a component and removes one on
 the add-and-remove page, upgrades to a release without uninstall support, adds a component there
-(the tree starts with the installed components hidden) and applies an update that the vendor
-published after the upgrade. After each run the summary and the system's package database must agree with
+(the tree starts with the installed components hidden; its post action fails, the steps are kept
+owed and Update Components finishes them once the cause is gone) and applies an update that the
+vendor published after the upgrade. After each run the summary and the system's package database must agree with
 what was chosen. Then the installer is stopped with Ctrl-C (the caller sends SIGINT) during an add,
 and after a removal that has ended before its page showed it: each page ends in one banner that
 says how the run ended, and keeps it once the installer is gone. A script dialog, a script error or
@@ -32,6 +33,9 @@ from selenium.common.exceptions import UnexpectedAlertPresentException  # noqa: 
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
 
+# The statistics component's post action logs its runs here; the installer's ledger of owed work.
+STATS_POST_LOG = "/var/lib/velmo-stats-post.log"
+LEDGER = "/root/.setwright/open-work"
 # The update's patch command leaves this line in the sample's patch log.
 PATCH_LINE = "velmo-18.5.0-patch-2"
 PATCH = """    <patch version="2" timestamp="2026-06-01" type="bugfix">
@@ -105,6 +109,14 @@ def continue_to_progress(b, password):
     raise Failure("no progress page after the component tree")
 
 
+def package_step_says(b, name, words):
+    """The log box words the package step by what it does: a removal never says that it installs."""
+    console = b.driver.find_element(By.ID, "console_content").get_attribute("textContent")
+    said = ("Installing packages", "Removing packages", "Installing and removing packages")
+    steps = [line.strip() for line in console.splitlines() if line.strip() in said]
+    check(steps == [words], "%s: the package step says %s, expected %r" % (name, steps, words))
+
+
 def add_and_remove(b, password):
     """The DNS server removed, and the other mail server taking the place of the installed one."""
     summary(b, "summary-18.0", "18.0.0", {"install_upgrade_product", "add_remove_components"})
@@ -126,6 +138,7 @@ def add_and_remove(b, password):
     b.visit("add-remove-chosen")
     continue_to_progress(b, password)
     wait_for_success(b, "add-remove-progress")
+    package_step_says(b, "add-remove-progress", "Installing and removing packages")
     expect_packages("after adding and removing", ["velmo-altmail 18.0.0-1", "velmo-common 18.0.0-1",
                                                   "velmo-core 18.0.0-1", "velmo-web 18.0.0-1"])
     b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
@@ -150,9 +163,11 @@ def upgrade(b):
     b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
 
 
-def add_without_uninstall(b, password, patches):
+def add_without_uninstall(b, password, patches, post_fails):
     """The new release has no uninstall support: its tree starts with the installed components
-    hidden behind the box in the product's heading, which shows them when cleared."""
+    hidden behind the box in the product's heading, which shows them when cleared. The added
+    component's post action fails while the file post_fails lies there: its steps are kept owed, and
+    Update Components finishes them once the cause is gone."""
     summary(b, "summary-18.5", "18.5.0", {"add_remove_components"})
     b.submit(tile(b, "add_remove_components")[1])
     b.wait_for_path("/add_components.html")
@@ -175,13 +190,60 @@ def add_without_uninstall(b, password, patches):
     check(b.field("velmo_stats") == "install", "statistics chosen: %s" % b.field("velmo_stats"))
     check(b.field("velmo_web") == "leave", "the hidden web server is left as it is: %s" % b.field("velmo_web"))
     continue_to_progress(b, password)
-    wait_for_success(b, "add-progress")
+    failed_add_kept_owed(b)
+    finish_owed(b, password, post_fails)
     expect_packages("after the addition", ["velmo-altmail 18.0.0-1", "velmo-common 18.5.0-1", "velmo-core 18.5.0-1",
                                            "velmo-stats 18.5.0-1", "velmo-web 18.5.0-1"])
     # The vendor publishes a patch after the run's end. The summary that OK leads to finds the
     # source's patch list changed since then and reads the source again, so it offers the patch.
     publish_patch(patches)
     b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
+
+
+def failed_add_kept_owed(b):
+    """The add failed in its post action; the admin keeps the steps owed. OK leads to the summary,
+    whose Update Components tile is enabled and named as what takes them."""
+    b.wait_for_path("/install_progress.html")
+    b.progress_to_end("add-failed")
+    b.visit("add-failed")
+    check(b.driver.find_element(By.ID, "error_note").is_displayed(), "the failed add is shown as failed")
+    way = b.driver.find_element(By.ID, "failure_way").text
+    check("OK leads to the summary page, where Update Components takes the owed steps first" in way,
+          "the failure page names the way on: %r" % way)
+    confirm = b.driver.find_element(By.ID, "give_up_confirm")
+    ask = b.driver.find_element(By.ID, "give_up_ask")
+    ask.click()
+    b.wait.until(lambda d: confirm.is_displayed())
+    b.driver.find_element(By.ID, "give_up_no").click()
+    b.wait.until(lambda d: not confirm.is_displayed() and ask.is_displayed())
+    b.visit("add-failed-kept-owed")
+    b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
+    # No patch is published yet: the tile is enabled for the owed steps alone.
+    summary(b, "summary-add-owed", "18.5.0", {"add_remove_components", "update_components"})
+    owed = b.driver.find_element(By.ID, "open_work").text
+    check("Update Components on this page takes the owed steps first" in owed and
+          "the next run that you start on this page takes those steps first" not in owed,
+          "the summary names the tile that finishes the owed steps: %r" % owed)
+
+
+def finish_owed(b, password, post_fails):
+    """The cause removed, Update Components finishes the owed steps: the page says so, the action
+    ran again and the ledger owes nothing."""
+    os.remove(post_fails)
+    b.submit(tile(b, "update_components")[1])
+    b.wait_for_path("/update_components.html")
+    b.wait.until(lambda d: b.field("product_list") == "velmo")
+    b.visit("update-owed")
+    continue_to_progress(b, password)
+    wait_for_success(b, "update-owed-progress")
+    console = b.driver.find_element(By.ID, "console_content").get_attribute("textContent")
+    check("The installation that an earlier run left unfinished is complete." in console,
+          "the page says that the owed work is done: %s" % console)
+    with open(STATS_POST_LOG) as f:
+        runs = f.read().split()
+    check(runs == ["ran", "ran"], "the post action ran once more: %s" % runs)
+    check(not os.path.exists(LEDGER), "the ledger owes nothing: %s" % (
+        open(LEDGER).read() if os.path.exists(LEDGER) else ""))
 
 
 def publish_patch(patches):
@@ -196,6 +258,7 @@ def update(b, password):
     """The patch published during the last run: the update tile offers it, and the update applies
     it."""
     summary(b, "summary-after-add", "18.5.0", {"add_remove_components", "update_components"})
+    check(not b.driver.find_elements(By.ID, "open_work"), "the summary names owed work after it was finished")
     b.submit(tile(b, "update_components")[1])
     b.wait_for_path("/update_components.html")
     b.wait.until(lambda d: b.field("product_list") == "velmo")
@@ -218,7 +281,7 @@ def run(b, args):
     b.get("/?secret=" + args.secret)
     add_and_remove(b, args.password)
     upgrade(b)
-    add_without_uninstall(b, args.password, args.patches)
+    add_without_uninstall(b, args.password, args.patches, args.post_fails)
     update(b, args.password)
     # The stop of an add goes on in this session, after the runs whose ends its page has shown.
     with open(session_file(args), "w") as out:
@@ -292,6 +355,7 @@ def stop_removal(b, args):
     follow_to_the_stop(b, args, "stop-removal")
     b.wait_for_banner("msg_success", "the removal")
     b.shot("stop-removal-ended")
+    package_step_says(b, "stop-removal", "Removing packages")
     check(b.driver.find_element(By.ID, "velmo_ok").is_displayed(), "the row shows the removal done")
     b.one_banner_once_gone("stop-removal", "msg_success")
 
@@ -301,7 +365,7 @@ def main():
     parser.add_argument("command", choices=("run", "stop_add", "stop_removal"))
     for option in ("--base", "--password", "--shots", "--state"):
         parser.add_argument(option, required=True)
-    for option in ("--secret", "--patches", "--mark"):
+    for option in ("--secret", "--patches", "--mark", "--post-fails"):
         parser.add_argument(option, default="")
     args = parser.parse_args()
     os.makedirs(args.shots, exist_ok=True)

@@ -3,8 +3,9 @@
 # against the installer in web mode. The command line installs release 18.0.0; in the browser a
 # component is added and one removed, the product is upgraded to 18.5.0 (which has no uninstall
 # support in this variant), a component is added on a tree that starts with the installed
-# components hidden, and a patch published afterwards is applied as an update. The browser checks
-# the packages after each run. Then Ctrl-C (SIGINT) stops the installer during an add in the same
+# components hidden, whose post action fails: kept owed, the summary's Update Components finishes it
+# once the cause is gone; a patch published afterwards is applied as an update. The browser checks
+# the packages after each run, and that the log box words the package step by what it does. Then Ctrl-C (SIGINT) stops the installer during an add in the same
 # session, while its package tool installs, and, in a new session, after a removal that has ended
 # while its page, held as a busy machine may hold it, had not yet shown it: the installer waits until
 # the page has how the run ended, which the page shows in one banner and keeps once the installer is
@@ -24,6 +25,19 @@ trap 'cp "$work/err" "$shots/web-stderr.log" 2>/dev/null || true' EXIT
 sed -i 's/uninstall_support="true"/uninstall_support="false"/' /srv/sample/velmo/18.5.0/build.inf3
 grep -q 'uninstall_support="false"' /srv/sample/velmo/18.5.0/build.inf3 || fail "the variant was not made"
 
+# The statistics component of 18.5.0 gets a post action that logs its runs and fails while the mark lies there.
+readonly STATS_POST_FAILS=/run/velmo-stats-post-fails
+cat >/usr/local/sbin/velmo-stats-post <<END
+#!/bin/sh
+echo ran >>/var/lib/velmo-stats-post.log
+[ ! -e $STATS_POST_FAILS ] || { echo "velmo-stats-post: cannot open the statistics store" >&2; exit 1; }
+END
+chmod +x /usr/local/sbin/velmo-stats-post
+sed -i 's|^\(  <component name="stats".*\)$|\1\n    <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-stats-post"/></bootstrapper>|' \
+    /srv/sample/velmo/18.5.0/build.inf3
+grep -q velmo-stats-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the statistics post action was not added"
+touch "$STATS_POST_FAILS"
+
 "$INSTALLER" install velmo 18.0.0 --components base web dns mail --options admin-password=S3cret-hunter2 \
     --source "$SRC" </dev/null >"$work/out" 2>"$work/err" ||
     fail "command-line installation failed: $(tail -n 20 "$work/err")"
@@ -37,7 +51,8 @@ wait_until 120 serving
 browser=(/usr/bin/python3 "$E2E_DIR/webui_browser_maintain.py")
 common=(--base http://127.0.0.1:8447 --password "$PASSWORD" --shots "$shots" --state "$work")
 rc=0
-"${browser[@]}" run "${common[@]}" --secret "$secret" --patches /srv/sample/velmo/18.5.0/patches.xml || rc=$?
+"${browser[@]}" run "${common[@]}" --secret "$secret" --patches /srv/sample/velmo/18.5.0/patches.xml \
+    --post-fails "$STATS_POST_FAILS" || rc=$?
 cp "$LOG" "$shots/installer.log" 2>/dev/null || true
 assert_eq 0 "$rc" "browser maintenance; web-mode stderr: $(tail -n 20 "$work/err")"
 installed "velmo-altmail 18.0.0-1" "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-stats 18.5.0-1" \

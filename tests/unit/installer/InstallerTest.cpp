@@ -153,6 +153,41 @@ TEST(InstallerRepository, OnlyKernelsNotInstalledYetCount) {
     EXPECT_TRUE(installer.hasKernelToInstall());
 }
 
+// The progress words of the package step say what it does: a removal never says that it installs.
+TEST(InstallerPackageWork, TheStepIsWordedByWhatItsPackagesDo) {
+    struct Case {
+        const char* title;
+        Strings packages;  // printed forms, or "remover:NAME"
+        const char* stage;
+        const char* step;
+    };
+    const Case cases[] = {
+        {"installs", {"app-2.x86_64"}, "install_start", "installling_pkgs"},
+        {"removes", {"remover:old"}, "remove_start", "removing_pkgs"},
+        {"removes beside what stays installed and a choice's dummy",
+         {"kept-1.x86_64", "choice-1.x86_64", "remover:old"},
+         "remove_start",
+         "removing_pkgs"},
+        {"installs and removes", {"remover:old", "app-2.x86_64"}, "install_remove_start", "installing_removing_pkgs"},
+    };
+    for (const Case& c : cases) {
+        Scenario scenario;
+        scenario.load("#@ s\n" + record("old", "1") + record("kept", "1") + "#@ b\n" + offered("app", "2") +
+                      offered("choice", "1", "R:app\n"));
+        const_cast<Package*>(scenario.pkg("choice-1.x86_64"))->setType('d');
+        cpkgs_t packages;
+        for (const std::string& name : c.packages)
+            packages.push_back(name.rfind("remover:", 0) == 0 ? scenario.repository.addRemoverFor(name.substr(8))
+                                                              : scenario.pkg(name));
+        const PackageWorkWords words = package_work_words(packages);
+        EXPECT_STREQ(c.stage, words.stage) << c.title;
+        EXPECT_STREQ(c.step, words.step) << c.title;
+        for (const char* key : {c.stage, c.step})
+            EXPECT_EQ(std::string::npos, catalog_text(key).find("non_localized"))
+                << c.title << ": no words for " << key;
+    }
+}
+
 TEST(InstallerRepository, TheProgressRecordLivesAsLongAsTheBackEnd) {
     Scenario scenario;
     {
