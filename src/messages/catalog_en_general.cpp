@@ -955,6 +955,9 @@ const CatalogEntry own_texts[] = {
     {"open_work_way_removal_again_own",
      "  - run this command again: %1% (it removes what is left of the packages and takes the owed steps);"},
     {"open_work_way_remove_product", "  - remove the product: %1% (the run writes off the steps of what it removes);"},
+    {"open_work_way_remove_added",
+     "  - remove the components it added: %1% (the run writes off their owed post actions and takes the other owed "
+     "steps);"},
     {"open_work_way_give_up_one",
      "  - give up the steps owed for %1% alone: %2% (they are never taken, and the system stays as it is);"},
     {"open_work_way_give_up_all",
