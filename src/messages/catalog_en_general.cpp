@@ -916,7 +916,7 @@ const CatalogEntry own_texts[] = {
     {"open_work_name_removal", "the removal of %1%"},
     {"open_work_name_kept", "the work of the unreadable record kept as %1%"},
     // One package as dpkg holds it.
-    {"open_work_held_half", "%1% %2% (half-configured)"},
+    {"open_work_held_half", "%1% %2% (left half-way by dpkg)"},
     {"open_work_held_config", "%1% (removed, configuration files left)"},
     {"open_work_held_absent", "%1% (not installed)"},
     // Why the next owed step of an entry cannot run on what dpkg holds.
@@ -1007,8 +1007,9 @@ const CatalogEntry own_texts[] = {
     {"open_work_kept_refused", "The record of open work %2% could not be read and is kept as %1%.\n%3%\nWays out:"},
     {"open_work_packages_installed_now",
      "The packages of the unfinished installation that are not installed yet (%1%) are installed by this run."},
-    {"open_work_refused", "An earlier run (%1%) left %2% unfinished: %3% are owed, recorded in %4%.\n%5%\nWays out:"},
-    {"open_work_refused_own", "This run (%1%) left %2% unfinished: %3% are owed, recorded in %4%.\n%5%\nWays out:"},
+    {"open_work_refused",
+     "An earlier run (%1%) left %2% unfinished, recorded in %4%; still owed: %3%.\n%5%\nWays out:"},
+    {"open_work_refused_own", "This run (%1%) left %2% unfinished, recorded in %4%; still owed: %3%.\n%5%\nWays out:"},
     // The front ends' words for work an earlier run left owed: help, the web page's choice.
     {"usage_hdr_unfinished_opts", "Options for the work that an earlier run left unfinished"},
     {"usage_opt_clear_abandoned",
