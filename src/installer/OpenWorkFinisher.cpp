@@ -317,7 +317,15 @@ unsigned owed_at_run_start(const OpenWork::Record& record) {
     return steps;
 }
 
-bool left_by_earlier_run(const OpenWork::Record& record) { return owed_at_run_start(record) != 0; }
+// The entry owed work as the run began under the command it names: an entry this run reopened with
+// its own command names this run's.
+bool left_by_earlier_run(const OpenWork::Record& record) {
+    std::lock_guard<std::mutex> guard(runStartMutex);
+    if (!runStart) return true;
+    return std::any_of(runStart->begin(), runStart->end(), [&record](const OpenWork::Record& entry) {
+        return OpenWork::sameEntry(entry, record) && entry.remaining != 0 && entry.command == record.command;
+    });
+}
 
 }  // namespace
 
