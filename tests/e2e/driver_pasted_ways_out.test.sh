@@ -36,7 +36,7 @@ dpkg -P velmo-core velmo-common >/dev/null
 touch "$POST_FAILS"
 flow_run 1 install velmo 18.5.0 --components base --source "$LOCAL"
 words
-give_up=$(way "give up the steps owed for velmo 18.5.0 alone")
+give_up=$(way "give up the steps owed for the installation of velmo 18.5.0 alone")
 [[ $give_up == *"--abandon-unfinished=velmo:18.5.0"* ]] || fail "the give-up way: '$give_up'"
 pasted "$give_up"
 assert_eq 0 "$PASTED_STATUS" "the pasted give-up; its words: $(tail -n 20 "$work/words")"
