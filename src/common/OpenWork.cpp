@@ -49,7 +49,8 @@ const struct {
     {OpenWork::PATCHES, "patches", "patches"},
     {OpenWork::POST_PATCH, "post-patch", "post-patch actions"},
     {OpenWork::RESTART, "restart", "restart of the control panel"},
-    {OpenWork::UNREAD, "unread", "work of the unreadable record"},
+    // Named beside the entry's own name ("the work of the unreadable record kept as ..."): not again.
+    {OpenWork::UNREAD, "unread", "unknown steps"},
 };
 
 const struct {

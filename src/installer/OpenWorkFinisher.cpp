@@ -135,6 +135,37 @@ std::string base_component(const ComponentManager* components, const std::string
     return walk.base.empty() ? walk.first : walk.base;
 }
 
+// The components of the entry's release, but the base one, that the entry's run installed: each of
+// their packages is named at a version. Empty when the run did not load the release.
+std::vector<std::string> added_components(const ComponentManager* components, const OpenWork::Record& entry) {
+    if (components == nullptr || entry.productId.empty()) return {};
+    struct Walk : ComponentManager::Visitor {
+        Walk(const OpenWork::Record& e, std::string b) : entry(e), base(std::move(b)) {}
+        void visit(QzComponent* component) override {
+            if (component->getProductId() != entry.productId || component->name == base ||
+                component->installMode == QzComponent::NOT_CHECKED)
+                return;
+            const std::shared_ptr<Release> release = component->build ? component->build->getParent() : nullptr;
+            if (!release || std::string(release->version.version()) != entry.version) return;
+            bool any = false;
+            for (const Package* p : component->packages) {
+                if (p == nullptr || p->getType() == 'd') continue;
+                const bool versioned =
+                    std::any_of(entry.packages.begin(), entry.packages.end(),
+                                [p](const auto& named) { return named.first == p->name && !named.second.empty(); });
+                if (!versioned) return;
+                any = true;
+            }
+            if (any) added.push_back(component->name);
+        }
+        const OpenWork::Record& entry;
+        const std::string base;
+        std::vector<std::string> added;
+    } walk(entry, base_component(components, entry.productId));
+    components->accept(walk);
+    return walk.added;
+}
+
 using owed_steps::entry_value;
 
 // The lines of the ways out, each a command to paste. `failed`: a step failed on a state that let
@@ -162,6 +193,14 @@ std::string ways_text(const OpenWork::Record& record, const std::vector<Way>& wa
                 if (base.empty()) break;
                 line = catalog_text("open_work_way_remove_product",
                                     installer_command({"remove", record.productId, "--components", base}));
+                break;
+            }
+            case Way::REMOVE_ADDED: {
+                const std::vector<std::string> added = added_components(components, record);
+                if (added.empty()) break;
+                std::vector<std::string> words{"remove", record.productId, "--components"};
+                words.insert(words.end(), added.begin(), added.end());
+                line = catalog_text("open_work_way_remove_added", installer_command(words));
                 break;
             }
             case Way::GIVE_UP_ONE:
@@ -278,7 +317,15 @@ unsigned owed_at_run_start(const OpenWork::Record& record) {
     return steps;
 }
 
-bool left_by_earlier_run(const OpenWork::Record& record) { return owed_at_run_start(record) != 0; }
+// The entry owed work as the run began under the command it names: an entry this run reopened with
+// its own command names this run's.
+bool left_by_earlier_run(const OpenWork::Record& record) {
+    std::lock_guard<std::mutex> guard(runStartMutex);
+    if (!runStart) return true;
+    return std::any_of(runStart->begin(), runStart->end(), [&record](const OpenWork::Record& entry) {
+        return OpenWork::sameEntry(entry, record) && entry.remaining != 0 && entry.command == record.command;
+    });
+}
 
 }  // namespace
 
@@ -295,7 +342,7 @@ std::string OpenWorkFinisher::entryName(const OpenWork::Record& record) {
 std::string OpenWorkFinisher::refusal(const OpenWork::Record& record, const std::string& file, const std::string& why,
                                       const std::optional<std::vector<Way>>& ways, const ComponentManager* components) {
     const bool failed = !ways.has_value();
-    const std::vector<Way> named = ways ? *ways : owed_steps::failure_ways(record.kind);
+    const std::vector<Way> named = ways ? *ways : owed_steps::failure_ways(record);
     if (record.kind == OpenWork::Kind::ASIDE)
         return catalog_text("open_work_kept_refused", record.kept, file, why) +
                ways_text(record, named, failed, false, components);

@@ -114,6 +114,20 @@ std::vector<Way> failure_ways(OpenWork::Kind kind) {
     return {Way::GIVE_UP_ALL};
 }
 
+bool adds_components(const OpenWork::Record& entry) {
+    if (entry.kind != OpenWork::Kind::INSTALL) return false;
+    const auto versioned = [](const auto& package) { return !package.second.empty(); };
+    return std::any_of(entry.packages.begin(), entry.packages.end(), versioned) &&
+           !std::all_of(entry.packages.begin(), entry.packages.end(), versioned);
+}
+
+std::vector<Way> failure_ways(const OpenWork::Record& entry) {
+    std::vector<Way> ways = failure_ways(entry.kind);
+    if (adds_components(entry))
+        ways.insert(std::find(ways.begin(), ways.end(), Way::REMOVE_PRODUCT), Way::REMOVE_ADDED);
+    return ways;
+}
+
 Decision decide(const OpenWork::Record& entry, unsigned next, Held held, Command command) {
     Decision decision = decide(entry.kind, next, held, command);
     // A way whose real command would meet the same refusal is no way out.
@@ -201,6 +215,10 @@ RunCommand way_command(Way way, const OpenWork::Record& entry) {
             run.productId = entry.productId;
             run.removesBase = true;
             break;
+        case Way::REMOVE_ADDED:
+            run.name = "remove";
+            run.productId = entry.productId;
+            break;
         case Way::GIVE_UP_ONE:
             run.giveUp = GiveUp::of(true, entry_value(entry));
             break;
@@ -287,6 +305,8 @@ const char* name_of(Way way) {
             return "earlier command";
         case Way::REMOVE_PRODUCT:
             return "remove product";
+        case Way::REMOVE_ADDED:
+            return "remove what it added";
         case Way::GIVE_UP_ONE:
             return "give up one";
         case Way::GIVE_UP_ALL:

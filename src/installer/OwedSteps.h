@@ -73,6 +73,9 @@ enum class Way {
     EARLIER_COMMAND,
     // The removal of the product, which writes off what it removes.
     REMOVE_PRODUCT,
+    // The removal of the components that the entry's run added to the installed release, which
+    // writes off their owed post actions and takes the others.
+    REMOVE_ADDED,
     // --abandon-unfinished naming this entry's release.
     GIVE_UP_ONE,
     // --abandon-unfinished for every entry.
@@ -110,6 +113,12 @@ Decision decide(const OpenWork::Record& entry, unsigned next, Held held, Command
 // The ways out of an owed step that failed on a state that met its precondition: once the cause is
 // mended, each gets past it.
 std::vector<Way> failure_ways(OpenWork::Kind kind);
+// The same for the entry: an add's also name the removal of what it added.
+std::vector<Way> failure_ways(const OpenWork::Record& entry);
+
+// Whether the entry's run added components to an installed release: it installed some of the
+// product's packages (named at a version) and left others as they were (named at none).
+bool adds_components(const OpenWork::Record& entry);
 
 // The admin's give-up of owed work: a choice of the run, filled once by its front end.
 struct GiveUp {

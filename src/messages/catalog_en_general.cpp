@@ -916,7 +916,7 @@ const CatalogEntry own_texts[] = {
     {"open_work_name_removal", "the removal of %1%"},
     {"open_work_name_kept", "the work of the unreadable record kept as %1%"},
     // One package as dpkg holds it.
-    {"open_work_held_half", "%1% %2% (half-configured)"},
+    {"open_work_held_half", "%1% %2% (left half-way by dpkg)"},
     {"open_work_held_config", "%1% (removed, configuration files left)"},
     {"open_work_held_absent", "%1% (not installed)"},
     // Why the next owed step of an entry cannot run on what dpkg holds.
@@ -955,6 +955,9 @@ const CatalogEntry own_texts[] = {
     {"open_work_way_removal_again_own",
      "  - run this command again: %1% (it removes what is left of the packages and takes the owed steps);"},
     {"open_work_way_remove_product", "  - remove the product: %1% (the run writes off the steps of what it removes);"},
+    {"open_work_way_remove_added",
+     "  - remove the components it added: %1% (the run writes off their owed post actions and takes the other owed "
+     "steps);"},
     {"open_work_way_give_up_one",
      "  - give up the steps owed for %1% alone: %2% (they are never taken, and the system stays as it is);"},
     {"open_work_way_give_up_all",
@@ -1004,8 +1007,9 @@ const CatalogEntry own_texts[] = {
     {"open_work_kept_refused", "The record of open work %2% could not be read and is kept as %1%.\n%3%\nWays out:"},
     {"open_work_packages_installed_now",
      "The packages of the unfinished installation that are not installed yet (%1%) are installed by this run."},
-    {"open_work_refused", "An earlier run (%1%) left %2% unfinished: %3% are owed, recorded in %4%.\n%5%\nWays out:"},
-    {"open_work_refused_own", "This run (%1%) left %2% unfinished: %3% are owed, recorded in %4%.\n%5%\nWays out:"},
+    {"open_work_refused",
+     "An earlier run (%1%) left %2% unfinished, recorded in %4%; still owed: %3%.\n%5%\nWays out:"},
+    {"open_work_refused_own", "This run (%1%) left %2% unfinished, recorded in %4%; still owed: %3%.\n%5%\nWays out:"},
     // The front ends' words for work an earlier run left owed: help, the web page's choice.
     {"usage_hdr_unfinished_opts", "Options for the work that an earlier run left unfinished"},
     {"usage_opt_clear_abandoned",

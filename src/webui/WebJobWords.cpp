@@ -298,6 +298,7 @@ WebWaysWords web_ways_words(const OpenWork::Record& entry, const WebWays& ways, 
                 break;
             }
             case Way::REMOVE_PRODUCT:
+            case Way::REMOVE_ADDED:
                 // Its command names the product's base component, which only a run that loaded it knows.
                 break;
             case Way::GIVE_UP_ONE:

@@ -6,8 +6,8 @@
 # ledger, later runs, a listing and a status query name it as given up until --clear-abandoned
 # forgets it, and then none of them does; removing
 # the product that the post action belongs to goes ahead and writes the record off without running
-# the failing action again, and removing the one component whose own post action fails writes off
-# that action and takes the rest.
+# the failing action again, and removing the one component whose own post action fails, as the failed
+# add's way out prints it, writes off that action and takes the rest.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -101,7 +101,15 @@ printf '#!/bin/sh\necho ran >>%s\nexit 1\n' "$POST_LOG.mail" | add_mail_post_act
 flow_run 1 add --components mail --source "$LOCAL"
 assert_eq "ran" "$(cat "$POST_LOG.mail")" "runs of the mail component's post action"
 assert_file_contains "$RECORD" "remains post"
-flow_run 0 remove --components mail --source "$LOCAL"
+# Its way out is the removal of the component it added, run as printed.
+cat "$work/out" "$work/err" >"$work/words"
+remove_added=$(sed -n 's/^  - remove the components it added: \(.*\) ([a-z].*$/\1/p' "$work/words" | head -n 1)
+[[ $remove_added == *" remove velmo --components mail --source $LOCAL" ]] ||
+    fail "the add's way out: '$remove_added'; words: $(cat "$work/words")"
+rc=0
+bash -c "$remove_added" </dev/null >"$work/out" 2>"$work/err" || rc=$?
+assert_eq 0 "$rc" "the printed removal of the component; its words: $(tail -n 20 "$work/err")"
+sources_as_found "the printed removal of the component"
 assert_file_contains "$work/err" "that belong to the components this run removes (mail) are written off and not taken"
 # Nothing is owed; what was given up earlier is still named.
 assert_eq "remains" "$(grep '^remains' "$RECORD")" "steps owed after the removal of the component"

@@ -22,7 +22,7 @@ assert_eq 1 "$(runs "$POST_PATCH_LOG")" "post-patch action runs"
 assert_eq 0 "$(runs "$RESTART_LOG")" "restarts"
 # The patch is applied and recorded: only its follow-ups are owed, and named so.
 assert_eq "remains post-patch restart" "$(grep '^remains' "$RECORD")" "steps owed"
-assert_file_contains "$work/words" ": post-patch actions, restart of the control panel are owed"
+assert_file_contains "$work/words" "; still owed: post-patch actions, restart of the control panel."
 assert_file_not_contains "$MUDB" "owed="
 
 echo "--- an update that skips the patches is refused for the owed follow-ups" >&2

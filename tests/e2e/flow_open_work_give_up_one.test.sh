@@ -34,7 +34,7 @@ assert_eq 1 "$(runs "$POST_LOG")" "18.0.0's post action runs"
 [[ ! -e $RECORD ]] || assert_eq "" "$(grep '^remains [a-z]' "$RECORD" || true)" "steps owed"
 audit_clean "the give-up of one entry"
 flow_run 0 update --source "$LOCAL"
-assert_file_not_contains "$work/err" "are owed"
+assert_file_not_contains "$work/err" "still owed:"
 
 echo "--- mirror: every entry given up, no patch of them applied" >&2
 restore_owed

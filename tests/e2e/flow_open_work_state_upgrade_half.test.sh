@@ -36,7 +36,7 @@ for command in update add install; do
     install) flow_run 1 install velmo 18.5.0 --components base --source "$LOCAL" ;;
     esac
     words
-    assert_file_contains "$work/words" "velmo-core 18.5.0-1 (half-configured)"
+    assert_file_contains "$work/words" "velmo-core 18.5.0-1 (left half-way by dpkg)"
     # An add loads no release of the product (none is installed), so it does not repair without the
     # product's repository; the others try the repair.
     if [[ $command == add ]]; then

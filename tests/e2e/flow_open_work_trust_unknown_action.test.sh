@@ -51,7 +51,7 @@ run_bounded "${UPDATE[@]}" --abandon-unfinished
 assert_eq 0 "$rc" "exit code of the update that gives the kept record up"
 run_bounded list --source "$LOCAL"
 assert_eq 0 "$rc" "exit code of the listing after the kept record was given up"
-assert_file_contains "$work/err" "Given up by --abandon-unfinished and never taken: the work of the unreadable record"
+assert_file_contains "$work/err" "Given up by --abandon-unfinished and never taken: the unknown steps that an earlier run owed for /root/.setwright/"
 assert_file_contains "$work/err" "$RECORD.unreadable"
 nothing_ran
 

@@ -26,7 +26,7 @@ echo "--- the repair fails in the same script and names the ways out" >&2
 flow_run 1 update --source "$LOCAL"
 # What it holds and the installer commands that get past it: a repair command pasted outside a run
 # would miss the product's repository.
-assert_file_contains "$work/out" "velmo-core 18.0.0-1 (half-configured)"
+assert_file_contains "$work/out" "velmo-core 18.0.0-1 (left half-way by dpkg)"
 assert_file_contains "$work/out" "the repair could not finish them"
 assert_file_contains "$work/out" "remove the cause and run: $INSTALLER update --source $LOCAL"
 assert_file_contains "$work/out" "remove the product: $INSTALLER remove velmo --components base --source $LOCAL"

@@ -264,14 +264,14 @@ def run_unreadable(b, args):
     confirm = b.driver.find_element(By.ID, "give_up_confirm")
     WebDriverWait(b.driver, WAIT).until(lambda d: confirm.is_displayed())
     given = gave_up(b, "unreadable")
-    check(given.startswith("Given up as you confirmed, and never taken: the work of the unreadable record"),
+    check(given.startswith("Given up as you confirmed, and never taken: the unknown steps"),
           "what was given up: %r" % given)
     given_up_log(b)
     b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
     b.wait_for_path("/summary.html")
     b.shot("unreadable-summary")
     named = b.driver.find_element(By.ID, "open_work").text
-    check("Given up and never taken: the work of the unreadable record" in named, "the summary names it: %r" % named)
+    check("Given up and never taken: the unknown steps" in named, "the summary names it: %r" % named)
     b.no_script_errors()
 
 

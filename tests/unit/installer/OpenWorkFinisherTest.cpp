@@ -44,13 +44,17 @@ TEST(OpenWorkFinisherPolicy, TheRefusalNamesTheRunTheStepsTheFileAndEveryWayOut)
     EXPECT_EQ(std::string::npos, removed.find("installation of")) << removed;
 }
 
-// The refusal says an earlier run left the entry only when the entry owed work as this run began;
-// one that this run opened (its own post action or patch follow-up failing) is told as this run's.
+// The refusal says an earlier run left the entry only when the entry owed work as this run began
+// under the command it names; one that this run opened or reopened with its own command (its own
+// post action or patch follow-up failing) is told as this run's.
 TEST(OpenWorkFinisherPolicy, TheRefusalTellsWhetherThisRunOrAnEarlierOneLeftTheEntry) {
     const OpenWork::Record velmo = owed_entry("velmo", "18.5.0");
     OpenWork::Record gaveUp = velmo;
     gaveUp.remaining = 0;
     gaveUp.givenUp = OpenWork::POST;
+    // What an earlier run left, before this run put its own command in the entry.
+    OpenWork::Record otherCommand = velmo;
+    otherCommand.command = "installer update --abandon-unfinished=velmo:18.0.0";
     struct Case {
         const char* what;
         std::optional<OpenWork::Ledger> atStart;
@@ -62,6 +66,8 @@ TEST(OpenWorkFinisherPolicy, TheRefusalTellsWhetherThisRunOrAnEarlierOneLeftTheE
         {"only another product's entry owed", OpenWork::Ledger{owed_entry("backup", "2.1")}, false},
         {"another release of the product owed", OpenWork::Ledger{owed_entry("velmo", "18.4.0")}, false},
         {"the entry had only given-up steps", OpenWork::Ledger{gaveUp}, false},
+        {"the entry owed as the run began, since reopened by this run's command", OpenWork::Ledger{otherCommand},
+         false},
     };
     const std::string earlier = "An earlier run (" + velmo.command + ")";
     const std::string own = "This run (" + velmo.command + ")";

@@ -43,6 +43,14 @@ OpenWork::Record entry_of(Kind kind, const char* command = nullptr) {
     return entry;
 }
 
+// The entry that `installer add velmo --components mail` leaves: the installed base component's
+// packages named at no version, the one it added at the build's.
+OpenWork::Record add_entry() {
+    OpenWork::Record entry = entry_of(Kind::INSTALL, "installer add velmo --components mail");
+    entry.packages = {{"velmo-core", ""}, {"velmo-common", ""}, {"velmo-mail", "18.5.0-1"}};
+    return entry;
+}
+
 // The command a way out names, read as the run reads its command line, over a package system that
 // holds the product as dpkg does in the cell.
 Command replayed(Way way, const OpenWork::Record& entry, Held held) {
@@ -162,13 +170,16 @@ TEST(OwedStepsTable, EveryCellKeepsTheInvariants) {
                         EXPECT_TRUE(d.ways.empty());
                     }
                     // A step that fails where it may run names ways out that work once the cause is
-                    // mended.
+                    // mended, an add's too.
                     if (d.transition == Transition::RUN)
-                        for (Way way : owed_steps::failure_ways(kind)) {
-                            std::string trace;
-                            EXPECT_TRUE(reaches_nothing_owed(entry, owed_from(kind, step), held, way, trace))
-                                << "way out of a failure " << owed_steps::name_of(way) << ":" << trace;
-                        }
+                        for (const OpenWork::Record& failed :
+                             kind == Kind::INSTALL ? std::vector{entry, add_entry()} : std::vector{entry})
+                            for (Way way : owed_steps::failure_ways(failed)) {
+                                std::string trace;
+                                EXPECT_TRUE(reaches_nothing_owed(failed, owed_from(kind, step), held, way, trace))
+                                    << failed.command << ": way out of a failure " << owed_steps::name_of(way) << ":"
+                                    << trace;
+                            }
                 }
 }
 
@@ -304,6 +315,38 @@ TEST(OwedStepsTable, ARefusalNamesTheWaysTheRealCommandsTake) {
         EXPECT_EQ(Transition::REFUSE, d.transition) << c.what;
         EXPECT_EQ(c.ways, d.ways) << c.what;
     }
+}
+
+// A failed add names the removal of what it added, which the run reads as a change of components
+// that keeps the product; an installation of the release names the product's removal alone.
+TEST(OwedStepsTable, AFailedAddNamesTheRemovalOfWhatItAdded) {
+    using W = std::vector<Way>;
+    OpenWork::Record install = entry_of(Kind::INSTALL);
+    install.packages = {{"velmo-core", "18.5.0-1"}, {"velmo-common", "18.5.0-1"}};
+    OpenWork::Record patched = entry_of(Kind::INSTALL, "installer update");
+    patched.packages = {{"velmo-core", ""}, {"velmo-common", ""}};
+    struct Case {
+        const char* what;
+        OpenWork::Record entry;
+        W ways;
+    };
+    const Case cases[] = {
+        {"an add", add_entry(),
+         W{Way::UPDATE, Way::EARLIER_COMMAND, Way::REMOVE_ADDED, Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE,
+           Way::GIVE_UP_ALL}},
+        {"an installation of the release", install,
+         W{Way::UPDATE, Way::EARLIER_COMMAND, Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL}},
+        {"an update that installed nothing", patched,
+         W{Way::UPDATE, Way::EARLIER_COMMAND, Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL}},
+        {"a removal", entry_of(Kind::REMOVAL),
+         W{Way::UPDATE, Way::EARLIER_COMMAND, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.ways, owed_steps::failure_ways(c.entry)) << c.what;
+    const OpenWork::Record add = add_entry();
+    EXPECT_EQ(Command::ADD, replayed(Way::REMOVE_ADDED, add, Held::AT_RELEASE));
+    // Past a refusal it is no way out: it keeps the product as dpkg holds it.
+    EXPECT_EQ((W{Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL}),
+              owed_steps::decide(add, OpenWork::POST, Held::OTHER_RELEASE, Command::UPDATE).ways);
 }
 
 // The one reading of a command line that the finishing takes and the ways out are proven through.

@@ -156,6 +156,7 @@ const Kind kinds[] = {
       "open_work_way_removal_again",
       "open_work_way_removal_again_own",
       "open_work_way_remove_product",
+      "open_work_way_remove_added",
       "open_work_way_give_up_one",
       "open_work_way_give_up_all",
       "open_work_way_give_up_kept",
