@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "IsolatedRun.h"
+#include "Polling.h"
 #include "SyscallState.h"
 #include "common/Lock.h"
 #include "common/Log.h"
@@ -81,16 +82,12 @@ StatusRecord current() {
     return copy;
 }
 
-// The record once it satisfies the condition, or as it is after a bound of ten seconds: a step
-// reaches it within a fraction of a second on its own.
+// The record once it satisfies the condition, or as it is when the bound runs out: a step reaches
+// it within a fraction of a second on its own.
 template <class Condition>
 StatusRecord published(Condition condition) {
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     StatusRecord r = current();
-    while (!condition(r) && std::chrono::steady_clock::now() < bound) {
-        ::usleep(2000);
-        r = current();
-    }
+    polling::wait_until([&] { return condition(r = current()); }, std::chrono::seconds(10));
     return r;
 }
 
