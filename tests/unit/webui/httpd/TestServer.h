@@ -331,11 +331,17 @@ inline std::string body_of(const std::string& reply) {
     return end == std::string::npos ? std::string() : reply.substr(end + 4);
 }
 
-// A TLS client's first handshake message, as a fresh client sends it; empty when none was made.
-inline std::string client_hello_bytes() {
+// The ClientHello a browser sends that resumes the session (none: a fresh client's): what anyone on
+// its path sees. With a version, the client speaks only that one.
+inline std::string resumed_hello_bytes(int version, SSL_SESSION* session) {
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    if (version != 0) {
+        SSL_CTX_set_min_proto_version(ctx, version);
+        SSL_CTX_set_max_proto_version(ctx, version);
+    }
     SSL* ssl = SSL_new(ctx);
     SSL_set_bio(ssl, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
+    if (session != nullptr) SSL_set_session(ssl, session);
     SSL_connect(ssl);
     char* data = nullptr;
     const long len = BIO_get_mem_data(SSL_get_wbio(ssl), &data);
@@ -345,25 +351,8 @@ inline std::string client_hello_bytes() {
     return hello;
 }
 
-// The ClientHello a browser sends that resumes the session: what anyone on its path sees. With a
-// version, the client speaks only that one.
-inline std::string resumed_hello_bytes(int version, SSL_SESSION* session) {
-    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-    if (version != 0) {
-        SSL_CTX_set_min_proto_version(ctx, version);
-        SSL_CTX_set_max_proto_version(ctx, version);
-    }
-    SSL* ssl = SSL_new(ctx);
-    SSL_set_bio(ssl, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
-    SSL_set_session(ssl, session);
-    SSL_connect(ssl);
-    char* data = nullptr;
-    const long len = BIO_get_mem_data(SSL_get_wbio(ssl), &data);
-    std::string hello(data, static_cast<size_t>(std::max(len, 0L)));
-    SSL_free(ssl);
-    SSL_CTX_free(ctx);
-    return hello;
-}
+// A TLS client's first handshake message, as a fresh client sends it; empty when none was made.
+inline std::string client_hello_bytes() { return resumed_hello_bytes(0, nullptr); }
 
 // A whole TLS client over a connection made already: handshake and one request for /hello over
 // it, each read bounded by bound_s seconds; the reply's body, or what failed.
