@@ -31,6 +31,7 @@
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "webui/server/OneTimeLogin.h"
+#include "webui/server/Session.h"
 #include "webui/server/WebServer.h"
 
 int WebInterface::startupWaitMs = 10000;
@@ -77,6 +78,7 @@ enum Field {
     STDERR_FD,
     MODE,
     XML_OUTPUT,
+    SESSIONS_FD,
     FIELDS
 };
 
@@ -176,6 +178,12 @@ void WebInterface::runChild(int argc, char** argv, const ServerEntry& entry) {
     if (!in[SESSION].empty()) set_env("QZ_WEB_UI_SESSION_ID", in[SESSION]);
     set_one_time_login_service_mode(in[MODE] == SERVICE_MODE);
     set_one_time_login_xml_output(in[XML_OUTPUT] == "1");
+    // The programs that the server starts never get it.
+    const int sessions = number_or(in[SESSIONS_FD], -1);
+    if (sessions >= 0) {
+        ::fcntl(sessions, F_SETFD, FD_CLOEXEC);
+        session_table().keepIn(sessions);
+    }
     try {
         entry(number_or(in[PORT_FIELD], PORT), in[CERTIFICATE], in[PROTOCOLS], in[CIPHERS]);
     } catch (...) {
@@ -219,6 +227,10 @@ WebInterface::WebInterface() {
     unset_env(SERVICE_COPY);
     sessionId = get_env("QZ_WEB_UI_SESSION_ID");
     unset_env("QZ_WEB_UI_SESSION_ID");
+    sessionStore.reset(above_stdio(::memfd_create("web-server-sessions", MFD_CLOEXEC)));
+    // Without it the server serves as well; only a restarted one asks the owner to log in again.
+    if (sessionStore.get() < 0)
+        Log::Line(1) << "WARNING: the web server's sessions cannot outlive it: " << std::strerror(errno);
     start();
     try {
         announce();
@@ -259,7 +271,8 @@ void WebInterface::start() {
                                             std::to_string(Log::consoleLevel.load()),
                                             std::to_string(stderrCopy.get()),
                                             serviceCopy ? SERVICE_MODE : PLAIN_MODE,
-                                            xmlOutput ? "1" : "0"};
+                                            xmlOutput ? "1" : "0",
+                                            std::to_string(sessionStore.get())};
         for (const std::string& field : fields) inputs.append(field).push_back('\0');
     }
     const UniqueFd handover = write_handover(inputs);
@@ -288,6 +301,7 @@ void WebInterface::start() {
         ::fcntl(handover.get(), F_SETFD, 0);
         ::fcntl(stderrCopy.get(), F_SETFD, 0);
         if (logCopy.get() >= 0) ::fcntl(logCopy.get(), F_SETFD, 0);
+        if (sessionStore.get() >= 0) ::fcntl(sessionStore.get(), F_SETFD, 0);
         ::dup2(reportWrite.get(), 2);
         ::execve("/proc/self/exe", argv, envp.data());
         static const char failed[] = "the installer's program cannot be run again\n";

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/UniqueFd.h"
+
 class WebInterface {
 public:
     // What the child runs: port, certificate path (empty for plain HTTP), SSL protocols, SSL ciphers.
@@ -73,6 +75,9 @@ private:
     std::string secret;
     // Service mode started this program (with a secret, perhaps used before a restart).
     bool serviceCopy = false;
+    // Where each child keeps the logged-in browser session for the child started after its end: a
+    // file in memory that only this process and its children hold, never on a disk.
+    UniqueFd sessionStore;
     int endFd = -1;
     void closeEndFd();
 };

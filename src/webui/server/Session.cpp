@@ -105,6 +105,54 @@ void SessionTable::clear() {
     }
     table.clear();
     adopted = false;
+    kept.reset();
+}
+
+void SessionTable::keepIn(int fd) {
+    store = std::make_unique<SessionStore>(fd);
+    const SessionStore::Contents contents = store->load();
+    // The server before knew whether the recorded id's session still stands: it ended if that
+    // server did not keep it.
+    if (contents.written) adopted = true;
+    kept = contents.session;
+}
+
+void SessionTable::keep() {
+    if (!store) return;
+    for (const auto& [id, session] : table) {
+        if (!session.active) continue;
+        KeptSession k;
+        k.id = digest_of(id);
+        k.token = digest_of(session.csrf_token);
+        if (session.former_token) k.former_token = *session.former_token;
+        k.expires = session.expires;
+        store->save(&k);
+        return;
+    }
+    store->save(nullptr);
+}
+
+int SessionTable::takeOverKept(const std::vector<std::string>& ids, const char* cookie_header) {
+    if (!kept) return SESSION_UNKNOWN;
+    for (const std::string& id : ids) {
+        if (!digests_equal(digest_of(id), kept->id)) continue;
+        if (!earlier(now(), kept->expires)) {
+            kept.reset();
+            return SESSION_UNKNOWN;
+        }
+        if (table.size() >= kMaxSessions) purgeSession();
+        if (table.size() >= kMaxSessions) return SESSION_TABLE_FULL;
+        Session& session = insert(id);
+        session.former_token = kept->token;
+        kept.reset();
+        session.active = true;
+        session.cookies = parse_cookie_header(cookie_header);
+        session.cookies["sessionID"] = id;
+        current_session = &session;
+        keep();
+        return SESSION_VALID;
+    }
+    return SESSION_UNKNOWN;
 }
 
 timeval SessionTable::now() const { return clock(); }
@@ -132,12 +180,13 @@ void SessionTable::renewSession(Session& session) {
 }
 
 bool SessionTable::checkSessionExpiry(Session& session) {
-    if (earlier(now(), session.expires)) {
+    const bool valid = earlier(now(), session.expires);
+    if (valid)
         renewSession(session);
-        return true;
-    }
-    session.active = false;
-    return false;
+    else
+        session.active = false;
+    keep();
+    return valid;
 }
 
 bool SessionTable::loggedIn(std::string_view id) const {
@@ -147,6 +196,8 @@ bool SessionTable::loggedIn(std::string_view id) const {
 
 void SessionTable::activateSession(Session& session, bool new_id) {
     for (auto& entry : table) entry.second.active = false;
+    // A login ends the session that the server before kept as well.
+    kept.reset();
     if (new_id) {
         for (auto it = table.begin(); it != table.end(); ++it) {
             if (&it->second != &session) continue;
@@ -159,12 +210,14 @@ void SessionTable::activateSession(Session& session, bool new_id) {
             node.key() = id;
             node.mapped().cookies["sessionID"] = id;
             node.mapped().csrf_token = drawToken();
+            node.mapped().former_token.reset();
             table.insert(std::move(node));
             break;
         }
     }
     session.active = true;
     renewSession(session);
+    keep();
 }
 
 void SessionTable::purgeSession() {
@@ -185,6 +238,7 @@ Session& SessionTable::insert(const std::string& id) {
     session.cookies["sessionID"] = id;
     session.active = false;
     session.csrf_token = drawToken();
+    session.former_token.reset();
     renewSession(session);
     return session;
 }
@@ -227,6 +281,7 @@ int SessionTable::checkSession(const char* cookie_header) {
         if (it != table.end() && (found == table.end() || (!found->second.active && it->second.active))) found = it;
     }
     if (found == table.end()) {
+        if (const int result = takeOverKept(ids, cookie_header); result != SESSION_UNKNOWN) return result;
         const std::string recorded = get_env("QZ_WEB_UI_SESSION_ID");
         if (!adopted && !recorded.empty())
             for (const std::string& id : ids)
@@ -260,7 +315,13 @@ bool body_has_csrf_token(std::string_view body) {
         Log::Line(3) << "shttpd_get_var(csrf_token, ...) failed";
         return false;
     }
-    if (current_session == nullptr || !secrets_equal(posted, current_session->csrf_token)) {
+    // The token of the pages that the server before served is still the form's own.
+    const bool valid =
+        current_session != nullptr &&
+        (secrets_equal(posted, current_session->csrf_token) ||
+         (current_session->former_token && digests_equal(digest_of(posted), *current_session->former_token)));
+    OPENSSL_cleanse(posted, sizeof posted);
+    if (!valid) {
         // Neither token goes to the log.
         Log::Line(3) << "Invalid csrf_token";
         return false;

@@ -8,12 +8,14 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "webui/httpd/shttpd.h"
+#include "webui/server/SessionStore.h"
 
 using CookieMap = std::map<std::string, std::string>;
 
@@ -23,6 +25,9 @@ struct Session {
     bool active = false;
     timeval expires{};
     std::string csrf_token;
+    // Taken over from the web server before this one: the digest of the token that the browser's
+    // pages of then carry, which its forms may still post.
+    std::optional<SecretDigest> former_token;
 };
 
 // Results of SessionTable::checkSession.
@@ -87,10 +92,22 @@ public:
     // Removes the inactive session that expires first; never an active one.
     void purgeSession();
 
+    // Keeps the logged-in session in the store (a descriptor, taken over) for a web server started
+    // after this one, and takes over the session that the one before kept there: its cookie is
+    // then logged in while the session has not expired. A store that a web server wrote says who
+    // is logged in; the back end's recorded id is not taken over beside it.
+    void keepIn(int fd);
+
     const std::map<std::string, Session>& sessions() const { return table; }
     void clear();
 
 private:
+    // Writes the logged-in session (or that there is none) to the store, when there is one.
+    void keep();
+    // The session of the server before, under the id of the cookie that matches it: 0, 5 when the
+    // table is full, 2 when no id matches or the session has expired.
+    int takeOverKept(const std::vector<std::string>& ids, const char* cookie_header);
+
     std::string drawId();
     std::string drawToken();
     timeval now() const;
@@ -102,6 +119,9 @@ private:
     // The recorded id was taken over: a session of it that was logged out and purged since must not
     // come back logged in.
     bool adopted = false;
+    std::unique_ptr<SessionStore> store;
+    // The logged-in session of the server before, until its cookie comes or another login ends it.
+    std::optional<KeptSession> kept;
 };
 
 // The session of the request being served, or none.
