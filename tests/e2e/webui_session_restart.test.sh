@@ -36,6 +36,19 @@ cookie() { awk '$6 == "sessionID" { print $7 }' "$1" | tail -n 1; }
 # jar_with <id> <file>: a jar that holds the id as the session cookie of the host.
 jar_with() { printf '127.0.0.1\tFALSE\t/\t%s\t0\tsessionID\t%s\n' "$secure" "$1" >"$2"; }
 
+# session_store: the file in memory where the web server keeps its session for the next one, as web
+# mode holds it; never a file on a disk.
+session_store() {
+    local fd
+    for fd in /proc/"$WEB_PID"/fd/*; do
+        [[ $(readlink "$fd") != /memfd:web-server-sessions* ]] || {
+            echo "$fd"
+            return
+        }
+    done
+    fail "web mode holds no store of the web server's sessions: $(ls -l /proc/"$WEB_PID"/fd)"
+}
+
 # password_login <jar>: the login form, then the right password; the jar holds the new cookie.
 password_login() {
     page "$1" / -c "$1"
@@ -76,6 +89,11 @@ restart_keeps_the_owner() {
     local owner
     owner=$(cookie "$work/jar-owner")
     [[ ${#owner} -ge 24 ]] || fail "$mode: no session cookie in the owner's jar: $(cat "$work/jar-owner")"
+    # The store holds what the next server needs of the session, never its id or its token.
+    local store
+    store=$(session_store)
+    [[ -s $store ]] || fail "$mode: the web server keeps nothing of the owner's session"
+    ! grep -q -a -F -e "$owner" -e "$(cookie "$work/jar-ended")" "$store" || fail "$mode: a session id in the clear in the store"
     jar_with "$(new_web_secret)$(new_web_secret)" "$work/jar-forged"
     jar_with "${owner%?}$([[ ${owner: -1} == a ]] && echo b || echo a)" "$work/jar-changed"
     jar_with "${owner}x" "$work/jar-longer"
