@@ -41,6 +41,14 @@ serving() { port_listening 8447; }
 # new_web_secret: a one-time secret of 20 letters, as web mode takes it from WEB_SECRET.
 new_web_secret() { od -An -N20 -tu1 /dev/urandom | awk '{ for (i = 1; i <= NF; i++) printf "%c", 97 + $i % 26 }'; }
 
+# set_root_password: a password for root that only this sandbox has, in $password, for the web
+# login through the system's own PAM stack.
+set_root_password() {
+    [[ -e /etc/pam.d/common-auth || -e /etc/pam.d/system-auth ]] || fail "no PAM service file to log in through"
+    password="Sandbox-only-$(new_web_secret)"
+    echo "root:$password" | chpasswd || fail "could not set root's password in the sandbox"
+}
+
 # backend_up: web mode started by start_web has made its socket, or has ended (the request then
 # fails with its own words). It makes the socket once it has started up, which a busy machine may
 # take longer to reach than the client's own wait for a listener (a minute).

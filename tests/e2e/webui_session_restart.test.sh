@@ -7,9 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/webui_lib.sh"
 
-[[ -e /etc/pam.d/common-auth || -e /etc/pam.d/system-auth ]] || fail "no PAM service file to log in through"
-password="Sandbox-only-$(new_web_secret)"
-echo "root:$password" | chpasswd || fail "could not set root's password in the sandbox"
+set_root_password
 
 # page <jar> <path> [curl args...]: a GET with the jar's cookies; the status in $code, the body in
 # $work/body.
