@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -228,6 +229,8 @@ WebInterface::WebInterface() {
     sessionId = get_env("QZ_WEB_UI_SESSION_ID");
     unset_env("QZ_WEB_UI_SESSION_ID");
     sessionStore.reset(above_stdio(::memfd_create("web-server-sessions", MFD_CLOEXEC)));
+    // Reachable only through this process's descriptors, and then only by root.
+    if (sessionStore.get() >= 0 && ::fchmod(sessionStore.get(), 0600) != 0) sessionStore.reset();
     // Without it the server serves as well; only a restarted one asks the owner to log in again.
     if (sessionStore.get() < 0)
         Log::Line(1) << "WARNING: the web server's sessions cannot outlive it: " << std::strerror(errno);

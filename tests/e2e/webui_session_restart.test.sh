@@ -91,6 +91,7 @@ restart_keeps_the_owner() {
     local store
     store=$(session_store)
     [[ -s $store ]] || fail "$mode: the web server keeps nothing of the owner's session"
+    assert_eq "600 0" "$(stat -L -c '%a %u' "$store")" "$mode: the store's mode and owner"
     ! grep -q -a -F -e "$owner" -e "$(cookie "$work/jar-ended")" "$store" || fail "$mode: a session id in the clear in the store"
     jar_with "$(new_web_secret)$(new_web_secret)" "$work/jar-forged"
     jar_with "${owner%?}$([[ ${owner: -1} == a ]] && echo b || echo a)" "$work/jar-changed"
