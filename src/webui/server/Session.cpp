@@ -132,10 +132,12 @@ void SessionTable::keep() {
     store->save(nullptr);
 }
 
+bool SessionTable::keeps(std::string_view id) const { return kept && digests_equal(digest_of(id), kept->id); }
+
 int SessionTable::takeOverKept(const std::vector<std::string>& ids, const char* cookie_header) {
     if (!kept) return SESSION_UNKNOWN;
     for (const std::string& id : ids) {
-        if (!digests_equal(digest_of(id), kept->id)) continue;
+        if (!keeps(id)) continue;
         if (!earlier(now(), kept->expires)) {
             kept.reset();
             return SESSION_UNKNOWN;
@@ -342,12 +344,13 @@ bool offers_secret(const char* query, const std::string& web_secret) {
 
 namespace {
 
-// Whether the Cookie header names a session of the table: asked before a check that could take
-// over the back end's recorded id.
+// Whether the Cookie header names a session of the table, or the one that the server before kept:
+// asked before a check that could take over the back end's recorded id.
 bool names_known_session(const SessionTable& table, const char* cookie_header) {
     if (no_cookie(cookie_header)) return false;
     const std::vector<std::string> ids = cookie_values(cookie_header, "sessionID");
-    return std::ranges::any_of(ids, [&table](const std::string& id) { return table.sessions().count(id) != 0; });
+    return std::ranges::any_of(
+        ids, [&table](const std::string& id) { return table.sessions().count(id) != 0 || table.keeps(id); });
 }
 
 }  // namespace

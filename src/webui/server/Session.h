@@ -97,6 +97,8 @@ public:
     // then logged in while the session has not expired. A store that a web server wrote says who
     // is logged in; the back end's recorded id is not taken over beside it.
     void keepIn(int fd);
+    // True while the id is that of the session that the server before kept, not yet taken over.
+    bool keeps(std::string_view id) const;
 
     const std::map<std::string, Session>& sessions() const { return table; }
     void clear();

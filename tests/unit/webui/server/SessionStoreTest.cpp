@@ -212,6 +212,8 @@ TEST(SessionStore, APageOfTheServerBeforeStillPostsItsForm) {
     const auto post = [&](const std::string& body) {
         return decide_gate(*after, {"POST", nullptr, cookie.c_str(), false, body}, f.secret);
     };
+    // Its cookie is read before its body: the owner's post ranks as the owner's while its body comes.
+    EXPECT_EQ(decide_gate(*after, {"POST", nullptr, cookie.c_str(), true, {}}, f.secret), GateAction::WaitProven);
     EXPECT_EQ(post(old_body), GateAction::Admit) << "the former page's token";
     ASSERT_NE(current_session, nullptr);
     EXPECT_EQ(post("a=1&csrf_token=" + current_session->csrf_token), GateAction::Admit) << "the new page's token";
