@@ -569,7 +569,7 @@ void Repository::resolveRequires() {
     std::vector<const DependencyPtr*> candidates;
     // A log line per 64 KiB of them: a line each cost a write of the log file per requirement,
     // and one line for the whole pass held its text three times over at the peak of a load.
-    constexpr std::size_t missingLineBytes = 64 * 1024;
+    constexpr std::size_t missingLineBytes = std::size_t{64} * 1024;
     std::string missing;
     std::size_t missingCount = 0;
     const auto logMissing = [&] {
