@@ -106,19 +106,22 @@ cpkgs_t needed_by(const Package* package, const Package* twin, const InstallList
     return necessary;
 }
 
-// The whole order in one line, groups apart by semicolons: a line per group made the log's
-// writes the most of the step's own cost on a long list. Each group's start is at debug level.
+// The packages to install in one line, groups apart by semicolons: a line per group made the
+// log's writes the most of the step's own cost on a long list. Each group's start is at debug
+// level; a removal keeps its own line.
 void log_install_order(const std::vector<cpkgs_t>& order) {
-    if (!Log::writes(0) || order.empty()) return;
+    if (!Log::writes(0)) return;
     // Made whole first: the line takes it as one piece.
-    std::string text = catalog_text("installing_pkglist");
-    const char* groupSeparator = " ";
+    std::string text;
     for (const cpkgs_t& group : order) {
-        text += groupSeparator;
-        groupSeparator = "; ";
-        for (std::size_t i = 0; i < group.size(); ++i) text.append(i > 0 ? ", " : "").append(group[i]->label());
+        const char* separator = text.empty() ? " " : "; ";
+        for (const Package* p : group) {
+            if (is_remover(p)) continue;
+            text.append(separator).append(p->label());
+            separator = ", ";
+        }
     }
-    Log::Line(0) << text;
+    if (!text.empty()) Log::Line(0) << catalog_text("installing_pkglist") << text;
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ run_program "$work/erase" --remove tiny-app || fail "erase: $(cat "$work/erase" 
 assert_eq absent "$(rpm_version tiny-app)" "erased application"
 assert_eq 2.0 "$(rpm_version tiny-lib)" "library after the erase"
 assert_file_contains "$work/erase.log" "Removing the package tiny-app"
+assert_file_not_contains "$work/erase.log" "Installing the following packages"
 grep -q "pkg=s tiny-app" "$work/erase" && fail "the erased application is still installed in the repository"
 
 # --- a failing rpm run: an error with the command, its status and output; nothing recorded -------
