@@ -50,6 +50,7 @@ PkgManager::Options resolver_options() {
 // or a twin search rebuilt for each of them would make the order of a long list quadratic again.
 struct InstallListIndex {
     explicit InstallListIndex(const cpkgs_t& list) : requested(list) {
+        byName.reserve(list.size());
         for (const Package* p : list) byName[p->name].push_back(p);
     }
 
@@ -105,6 +106,24 @@ cpkgs_t needed_by(const Package* package, const Package* twin, const InstallList
     return necessary;
 }
 
+// The packages to install in one line, groups apart by semicolons: a line per group made the
+// log's writes the most of the step's own cost on a long list. Each group's start is at debug
+// level; a removal keeps its own line.
+void log_install_order(const std::vector<cpkgs_t>& order) {
+    if (!Log::writes(0)) return;
+    // Made whole first: the line takes it as one piece.
+    std::string text;
+    for (const cpkgs_t& group : order) {
+        const char* separator = text.empty() ? " " : "; ";
+        for (const Package* p : group) {
+            if (is_remover(p)) continue;
+            text.append(separator).append(p->label());
+            separator = ", ";
+        }
+    }
+    if (!text.empty()) Log::Line(0) << catalog_text("installing_pkglist") << text;
+}
+
 }  // namespace
 
 void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
@@ -146,7 +165,9 @@ void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
 
     const InstallListIndex index(installList);
     const std::string arch = Opsys().arch();
-    for (cpkgs_t& group : installOrder(installList, tiny)) {
+    std::vector<cpkgs_t> order = installOrder(installList, tiny);
+    log_install_order(order);
+    for (cpkgs_t& group : order) {
         check_interruption();
         // What an earlier group took into the system (an obsoleted twin, say) goes in no more.
         std::erase_if(group, is_installed);
@@ -295,15 +316,14 @@ void Installer::installGroup(const cpkgs_t& group) {
             command = "rpm -i " + verbose;
             Log::Line(3) << "installPackages: kernel installation detected, use 'rpm -i'";
         }
-        std::ostringstream title;
-        title << catalog_text("install_install_package");
+        std::string title = catalog_text("install_install_package");
         for (std::size_t i = 0; i < group.size(); ++i) {
-            if (i > 0) title << ", ";
-            title << *group[i];
+            if (i > 0) title += ", ";
+            title += group[i]->label();
             fileList += shell_quote(group[i]->getFileName()) + " ";
         }
-        progress.step("install_install_package", title.str());
-        Log::Line(0) << title.str();
+        progress.step("install_install_package", title);
+        Log::Line(3) << title;
     }
 
     std::string ranCommand;

@@ -355,8 +355,17 @@ DependencyPtr Package::getSelfProvide() const {
 }
 
 bool Package::isKernel() const {
-    DependencyLogical kernel("kernel", nullptr);
-    return kernel.isSatisfiedBy(this);
+    // Asked of every package of every install group: made once, and never destroyed, as the
+    // string pool it names into may go first at exit.
+    static const DependencyLogical* const kernel = new DependencyLogical("kernel", nullptr);
+    for (std::size_t i = 0;; ++i) {
+        const DependencyPtr provide = getProvide(i);
+        if (!provide) break;
+        if (kernel->matches(provide.get())) return true;
+    }
+    // The self provide (this name at this version) matches by its name alone; asked so, it is
+    // not made for every package installed.
+    return std::string_view(name) == "kernel";
 }
 
 bool Package::requiresPackage(const Package* package) const {
@@ -440,9 +449,11 @@ void Package::parseRequires() {
     }
 }
 
-std::ostream& operator<<(std::ostream& os, const Package& package) {
-    os << package.name;
-    if (package.version) os << "-" << package.version->asString();
-    if (package.arch && *package.arch) os << "." << package.arch;
-    return os;
+std::string Package::label() const {
+    std::string text = name;
+    if (version) text.append("-").append(version->asString());
+    if (arch && *arch) text.append(".").append(arch);
+    return text;
 }
+
+std::ostream& operator<<(std::ostream& os, const Package& package) { return os << package.label(); }

@@ -92,6 +92,8 @@ public:
     void setFileName(std::string_view text) const;
     // Filled on first use when empty: name, '-' and the version without release.
     std::string getFileName() const;
+    // The printed form: name-version.arch (the arch when there is one).
+    std::string label() const;
     // The same without a copy; valid until the process ends.
     const char* fileNameText() const;
     // The file name as set (or filled), without the default; empty when there is none. Valid

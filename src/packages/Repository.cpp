@@ -567,9 +567,16 @@ void Repository::resolveRequires() {
     requiredBy.startRequirers(packages);
     // Into the providers index, which stays as it is during the pass.
     std::vector<const DependencyPtr*> candidates;
-    // One log line for the pass: a line each cost a write of the log file per requirement.
-    std::ostringstream missing;
+    // A log line per 64 KiB of them: a line each cost a write of the log file per requirement,
+    // and one line for the whole pass held its text three times over at the peak of a load.
+    constexpr std::size_t missingLineBytes = std::size_t{64} * 1024;
+    std::string missing;
     std::size_t missingCount = 0;
+    const auto logMissing = [&] {
+        if (missingCount > 0) Log::Line(1) << "Warning: " << missingCount << " unresolved requires: " << missing;
+        missing.clear();
+        missingCount = 0;
+    };
     for (std::size_t n = 0; n < packages.size(); ++n) {
         Package* g = packages[n];
         check_interruption();
@@ -611,8 +618,14 @@ void Repository::resolveRequires() {
             if (candidates.empty()) {
                 const std::string text = to_string(*requirement);
                 if (text.rfind("rpmlib(", 0) != 0) {
-                    if (Log::writes(1)) missing << (missingCount == 0 ? "" : ", ") << "'" << text << "' from " << *g;
-                    ++missingCount;
+                    if (Log::writes(1)) {
+                        missing.append(missingCount == 0 ? "'" : ", '")
+                            .append(text)
+                            .append("' from ")
+                            .append(g->label());
+                        ++missingCount;
+                        if (missing.size() >= missingLineBytes) logMissing();
+                    }
                     if (g->type != 's') unresolved[g] = requirement;
                 }
                 ++j;
@@ -626,7 +639,7 @@ void Repository::resolveRequires() {
             ++j;
         }
     }
-    if (missingCount > 0) Log::Line(1) << "Warning: " << missingCount << " unresolved requires: " << missing.str();
+    logMissing();
     requiredBy.finishRequirers(packages);
     scanned.assign(packages);
     requiresDirty = false;

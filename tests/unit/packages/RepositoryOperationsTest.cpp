@@ -356,6 +356,38 @@ TEST_F(RepositoryOperations, ResolvingRequirementsLinksProvidersAndRecordsWhatIs
     EXPECT_EQ(log.count("rpmlib("), 0);
 }
 
+TEST_F(RepositoryOperations, ManyMissesAreWarnedInLinesOfBoundedLengthNamingEachOnce) {
+    // About 250 bytes a miss: some 100 KiB for the pass.
+    constexpr int packages = 400;
+    const std::string padding(220, 'x');
+    std::string records;
+    for (int i = 0; i < packages; ++i)
+        records += record("p" + std::to_string(i), "1.0", "R:gone-" + std::to_string(i) + "-" + padding + "\n");
+    load(records);
+    repo.resolveRequires();
+
+    const std::string text = log.text();
+    int lines = 0;
+    long counted = 0;
+    for (std::string::size_type at = 0; at < text.size();) {
+        std::string::size_type end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.find("unresolved requires") == std::string::npos) continue;
+        ++lines;
+        const std::string::size_type number = line.find("Warning: ");
+        ASSERT_NE(number, std::string::npos) << line.substr(0, 200);
+        std::size_t digits = 0;
+        counted += std::stol(line.substr(number + 9), &digits);
+        EXPECT_EQ(line.compare(number + 9 + digits, 22, " unresolved requires: "), 0) << line.substr(0, 200);
+        EXPECT_LT(line.size(), 64u * 1024 + 1024) << "a warning line holds more than its share";
+    }
+    EXPECT_GT(lines, 1);
+    EXPECT_EQ(counted, packages);
+    for (int i = 0; i < packages; ++i) EXPECT_EQ(log.count("'gone-" + std::to_string(i) + "-x"), 1) << i;
+}
+
 TEST_F(RepositoryOperations, RequirementLinksGoByCreationAcrossPackagesAndByTheScanWithinOne) {
     Package* lib = make("lib", "1.0");
     lib->addProvide("cap");
