@@ -106,24 +106,6 @@ cpkgs_t needed_by(const Package* package, const Package* twin, const InstallList
     return necessary;
 }
 
-// The packages to install in one line, groups apart by semicolons: a line per group made the
-// log's writes the most of the step's own cost on a long list. Each group's start is at debug
-// level; a removal keeps its own line.
-void log_install_order(const std::vector<cpkgs_t>& order) {
-    if (!Log::writes(0)) return;
-    // Made whole first: the line takes it as one piece.
-    std::string text;
-    for (const cpkgs_t& group : order) {
-        const char* separator = text.empty() ? " " : "; ";
-        for (const Package* p : group) {
-            if (is_remover(p)) continue;
-            text.append(separator).append(p->label());
-            separator = ", ";
-        }
-    }
-    if (!text.empty()) Log::Line(0) << catalog_text("installing_pkglist") << text;
-}
-
 }  // namespace
 
 void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
@@ -165,9 +147,7 @@ void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
 
     const InstallListIndex index(installList);
     const std::string arch = Opsys().arch();
-    std::vector<cpkgs_t> order = installOrder(installList, tiny);
-    log_install_order(order);
-    for (cpkgs_t& group : order) {
+    for (cpkgs_t& group : installOrder(installList, tiny)) {
         check_interruption();
         // What an earlier group took into the system (an obsoleted twin, say) goes in no more.
         std::erase_if(group, is_installed);
@@ -323,7 +303,7 @@ void Installer::installGroup(const cpkgs_t& group) {
             fileList += shell_quote(group[i]->getFileName()) + " ";
         }
         progress.step("install_install_package", title);
-        Log::Line(3) << title;
+        Log::Line(0) << title;
     }
 
     std::string ranCommand;

@@ -83,8 +83,9 @@ assert_eq 1.0 "$(rpm_version tiny-app)" "installed application"
 assert_eq 1.0 "$(cat /usr/share/tiny-rpm/tiny-app.txt)" "application file"
 assert_file_contains "$work/install" "pkg=s tiny-lib-1.0-1.noarch"
 assert_file_contains "$work/install" "pkg=s tiny-app-1.0-1.noarch"
-order=$(grep -o 'Installing the following packages: .*' "$work/install.log")
-assert_eq "Installing the following packages: tiny-lib-1.0-1.noarch; tiny-app-1.0-1.noarch" "$order" "install groups"
+order=$(grep -o 'Installing the package [^ ]*' "$work/install.log" | tr '\n' ' ')
+assert_eq "Installing the package tiny-lib-1.0-1.noarch Installing the package tiny-app-1.0-1.noarch " \
+    "$order" "install groups"
 
 # --- upgrade: the older installed package is replaced and leaves the repository ------------------
 offered_cache "$rpms/tiny-lib-2.0-1.noarch.rpm"
@@ -93,7 +94,7 @@ assert_eq 2.0 "$(rpm_version tiny-lib)" "upgraded library"
 assert_eq "tiny-lib-2.0-1.noarch" "$(rpm -q tiny-lib)" "one library left"
 assert_file_contains "$work/upgrade" "pkg=s tiny-lib-2.0-1.noarch"
 grep -q "pkg=. tiny-lib-1.0" "$work/upgrade" && fail "the replaced library is still listed"
-assert_file_contains "$work/upgrade.log" "Installing the following packages: tiny-lib-2.0-1.noarch"
+assert_file_contains "$work/upgrade.log" "Installing the package tiny-lib-2.0-1.noarch"
 # With the debug option rpm is verbose.
 assert_file_contains "$work/upgrade.log" "Preparing packages..."
 
@@ -103,7 +104,6 @@ run_program "$work/erase" --remove tiny-app || fail "erase: $(cat "$work/erase" 
 assert_eq absent "$(rpm_version tiny-app)" "erased application"
 assert_eq 2.0 "$(rpm_version tiny-lib)" "library after the erase"
 assert_file_contains "$work/erase.log" "Removing the package tiny-app"
-assert_file_not_contains "$work/erase.log" "Installing the following packages"
 grep -q "pkg=s tiny-app" "$work/erase" && fail "the erased application is still installed in the repository"
 
 # --- a failing rpm run: an error with the command, its status and output; nothing recorded -------
