@@ -24,6 +24,7 @@
 #include "components/QzComponent.h"
 #include "installer/Installer.h"
 #include "installer/OwedActions.h"
+#include "installer/StepBodies.h"
 #include "inventory/Build.h"
 #include "inventory/Release.h"
 #include "messages/CatalogText.h"
@@ -219,27 +220,8 @@ std::string ways_text(const OpenWork::Record& record, const std::vector<Way>& wa
     return text;
 }
 
-// The "post" step as the run would have taken it: "execute", then "commit" or "rollback", each
-// command taken from the build description kept beside the record. Every action is found before the
-// first one runs; the run notes each step it took, so that its own post step does not take it again.
-bool run_post_actions(const std::vector<OpenWork::Action>& owed, Installer& installer, const std::string& recordPath) {
-    const std::vector<owed_actions::Found> actions = owed_actions::find(
-        installer.getComponentManager(), owed, recordPath, KeptBuilds(KeptBuilds::besideRecord(recordPath)));
-    const auto run_phase = [&actions](const char* phase) {
-        for (const owed_actions::Found& action : actions) {
-            if (action.owed.stage != phase) continue;
-            if (!action.command->execute() && action.command->critical) return false;
-        }
-        return true;
-    };
-    const bool passed = run_phase("execute");
-    run_phase(passed ? "commit" : "rollback");
-    if (passed)
-        for (const owed_actions::Found& action : actions) installer.noteTaken(action.key());
-    return passed;
-}
-
-void install_extensions(const OpenWork::Record& record, Repository& repository) {
+// The extensions of the entry, as the repository holds them now.
+cpkgs_t extensions_of(const OpenWork::Record& record, Repository& repository) {
     cpkgs_t list;
     for (const std::string& name : record.extensions) {
         const Package* found = nullptr;
@@ -250,7 +232,7 @@ void install_extensions(const OpenWork::Record& record, Repository& repository) 
         else
             list.push_back(found);
     }
-    ExtensionPackagesManager(&repository).install(list);
+    return list;
 }
 
 // Whether the run loaded a release of the product.
@@ -532,9 +514,14 @@ void OpenWorkFinisher::takePost(const OpenWork::Record& entry, OpenWork& work) {
     std::vector<OpenWork::Action> leaving;
     for (const OpenWork::Action& action : entry.postActions)
         (!action.component.empty() && removed.count(action.component) != 0 ? leaving : taking).push_back(action);
-    bool passed = true;
+    // Every action is found before the first one runs, each command taken from the build description
+    // kept beside the record; the run notes each step it took, so that its own post step does not
+    // take it again.
+    std::vector<owed_actions::Found> found;
     try {
-        passed = taking.empty() || run_post_actions(taking, *checked_pointer(installer), work.path());
+        if (!taking.empty())
+            found = owed_actions::find(checked_pointer(installer)->getComponentManager(), taking, work.path(),
+                                       KeptBuilds(KeptBuilds::besideRecord(work.path())));
     } catch (const owed_actions::not_found& missing) {
         // Nothing of it ran: the copy it needs is gone, so only a give-up or the product's removal
         // gets past it.
@@ -546,7 +533,9 @@ void OpenWorkFinisher::takePost(const OpenWork::Record& entry, OpenWork& work) {
         e.lines.assign(1, refusal(entry, work.path(), missing.getText(), ways, components));
         throw e;
     }
-    if (!passed) {
+    Bootstrapper::ActionList actions;
+    for (const owed_actions::Found& action : found) actions.push_back(action.command.get());
+    if (!step_bodies::post(entry, actions, leaving, pen())) {
         error e(4, 0, 0, 0);
         e << refusal(
             entry, work.path(),
@@ -554,13 +543,8 @@ void OpenWorkFinisher::takePost(const OpenWork::Record& entry, OpenWork& work) {
             std::nullopt, components);
         throw e;
     }
-    if (leaving.empty()) {
-        took(entry, OpenWork::POST);
-    } else if (!taking.empty()) {
-        OpenWork::Record left = entry;
-        left.postActions = leaving;
-        pen().opened(left);
-    }
+    for (const owed_actions::Found& action : found) installer->noteTaken(action.key());
+    if (leaving.empty()) told(OpenWork::POST);
 }
 
 unsigned OpenWorkFinisher::take(const OpenWork::Record& entry, unsigned steps) {
@@ -575,19 +559,13 @@ unsigned OpenWorkFinisher::take(const OpenWork::Record& entry, unsigned steps) {
     }
     if (steps & OpenWork::POST) takePost(entry, work);
     if (steps & OpenWork::EXTENSIONS) {
-        if (!is_removal(entry)) install_extensions(entry, repo);
-        took(entry, OpenWork::EXTENSIONS);
+        step_bodies::extensions(entry, is_removal(entry) ? cpkgs_t() : extensions_of(entry, repo), repo, pen());
+        told(OpenWork::EXTENSIONS);
     }
     if (steps & OpenWork::RECORD) {
         // The record of installed patches names what is installed: a removed release leaves it.
-        if (!entry.productId.empty()) {
-            if (is_removal(entry))
-                MUInstalledDB::instance().removeProduct(entry.productId, entry.version);
-            else
-                MUInstalledDB::instance().addProduct(entry.productId, entry.version);
-        }
-        MUInstalledDB::instance().flush();
-        took(entry, OpenWork::RECORD);
+        step_bodies::record(entry, {{entry.productId, entry.version, is_removal(entry)}}, pen());
+        told(OpenWork::RECORD);
     }
     const unsigned patchSteps = steps & (OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS);
     if (patchSteps != 0 && is_removal(entry)) {

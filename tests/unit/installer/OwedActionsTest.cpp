@@ -291,9 +291,9 @@ TEST_F(OwedActionsTest, AStepTakenWhileFinishingIsNotTakenAgainInTheSameRun) {
     // The ledger as the run's own post step finds it: once that step is done, its actions go.
     struct LedgerAtPost : insttest::RecordingInstaller {
         using RecordingInstaller::RecordingInstaller;
-        void installPost() override {
+        void post(LedgerPen& pen) override {
             seen = OpenWork().read();
-            RecordingInstaller::installPost();
+            RecordingInstaller::post(pen);
         }
         std::optional<OpenWork::Record> seen;
     };
@@ -302,7 +302,7 @@ TEST_F(OwedActionsTest, AStepTakenWhileFinishingIsNotTakenAgainInTheSameRun) {
     run->resolved() = scenario.list({"prod-1.x86_64"});
     finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, tree.get(), &test_pen()));
     EXPECT_EQ((Strings{"build-post", "build-commit"}), ran());
-    run->install(false, test_pen());
+    run->installWhole(false, test_pen());
     EXPECT_EQ((Strings{"build-prep", "stats-post"}), ran());
     // The owed steps it took are not owed by the entry it opened either.
     ASSERT_TRUE(run->seen.has_value());
@@ -310,7 +310,7 @@ TEST_F(OwedActionsTest, AStepTakenWhileFinishingIsNotTakenAgainInTheSameRun) {
     std::remove(OpenWork().path().c_str());
 
     run.reset();
-    installer()->install(false, test_pen());
+    installer()->installWhole(false, test_pen());
     EXPECT_EQ((Strings{"build-prep", "stats-post", "build-post", "build-commit"}), ran());
 }
 
@@ -331,7 +331,7 @@ TEST_F(OwedActionsTest, ARunThatTakesTheRecordOverCarriesTheActionsItDoesNotTake
         auto run = installer();
         if (packagesFail) {
             run->codes = {1};
-            EXPECT_THROW(run->install(false, test_pen()), error);
+            EXPECT_THROW(run->installWhole(false, test_pen()), error);
             EXPECT_EQ((Strings{"build-prep"}), ran());
             const std::optional<OpenWork::Record> left = OpenWork().read();
             ASSERT_TRUE(left.has_value());
@@ -339,7 +339,7 @@ TEST_F(OwedActionsTest, ARunThatTakesTheRecordOverCarriesTheActionsItDoesNotTake
                 << "mail's post action is no longer owed";
             EXPECT_NE(0u, left->remaining & OpenWork::POST);
         } else {
-            run->install(false, test_pen());
+            run->installWhole(false, test_pen());
             EXPECT_EQ((Strings{"build-prep", "mail-post", "stats-post", "build-post", "build-commit"}), ran());
             EXPECT_EQ(0u, OpenWork().remaining() & (OpenWork::PACKAGES | OpenWork::POST));
         }
@@ -369,12 +369,12 @@ TEST_F(OwedActionsTest, ARemovedComponentsOwedActionsAreWrittenOffOnlyOnceItIsGo
         log.clear();
         run->codes = {packagesFail ? 1 : 0};
         if (packagesFail) {
-            EXPECT_THROW(run->install(false, test_pen()), error);
+            EXPECT_THROW(run->installWhole(false, test_pen()), error);
             const std::optional<OpenWork::Record> left = OpenWork().read();
             ASSERT_TRUE(left.has_value());
             EXPECT_NE(left->postActions.end(), std::find(left->postActions.begin(), left->postActions.end(), mailPost));
         } else {
-            run->install(false, test_pen());
+            run->installWhole(false, test_pen());
             const std::optional<OpenWork::Record> left = OpenWork().read();
             if (left)
                 EXPECT_EQ(left->postActions.end(),
@@ -403,7 +403,7 @@ TEST_F(OwedActionsTest, ATakeOverWhoseCarriedActionIsFoundNowhereChangesNothing)
     comp("stats")->markForInstall();
     auto run = installer();
     try {
-        run->install(false, test_pen());
+        run->installWhole(false, test_pen());
         ADD_FAILURE() << "the run took the record over";
     } catch (const error& e) {
         // The one refusal, naming the entry, the action found nowhere and the ways out that work
