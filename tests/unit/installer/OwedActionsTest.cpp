@@ -422,6 +422,66 @@ TEST_F(OwedActionsTest, ATakeOverWhoseCarriedActionIsFoundNowhereChangesNothing)
     EXPECT_EQ(earlier, OpenWork().read());
 }
 
+// The post step of a run's own entry and of an earlier run's entry is one body: the same actions run
+// in the same order ("execute", then "commit" or "rollback"), a critical failure stops the phase and
+// a non-critical one does not, and the step is written off the entry only once it passed.
+TEST_F(OwedActionsTest, ARunsOwnPostStepAndAFinishedOneAreTheSameBody) {
+    const auto failing = [](const std::string& name, const std::string& attributes) {
+        return "<action " + attributes + " exec-cmd='echo " + name + " >>\"$ACTIONS_LOG\"; exit 1'/>";
+    };
+    const struct {
+        const char* what;
+        std::string first;
+        Strings journal;
+        bool passes;
+    } cases[] = {
+        {"every action passes", action("first"), {"first", "second", "commit"}, true},
+        {"a critical failure stops the phase and rolls back", failing("first", "sequence='post'"),
+         {"first", "rollback"}, false},
+        {"a failure that is not critical goes on", failing("first", "sequence='post' critical='false'"),
+         {"first", "second", "commit"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string body =
+            bootstrapper(c.first + action("second") + action("commit", "sequence='post' stage='commit'") +
+                         action("rollback", "sequence='post' stage='rollback'")) +
+            keyed("base", "1.0-1") + keyed("mail", "1.0-1") + keyed("stats", "1.0-1");
+        // The run's own entry, opened by its package step.
+        load(body);
+        comp("stats")->markForInstall();
+        auto run = installer();
+        if (c.passes)
+            run->installWhole(false, test_pen());
+        else
+            EXPECT_THROW(run->installWhole(false, test_pen()), error);
+        const Strings own = ran();
+        std::optional<OpenWork::Record> left = OpenWork().read();
+        ASSERT_TRUE(left.has_value());
+        EXPECT_EQ(!c.passes, (left->remaining & OpenWork::POST) != 0);
+        std::remove(OpenWork().path().c_str());
+
+        // The same actions owed by an earlier run's entry, finished.
+        load(body);
+        const std::vector<OpenWork::Action> record =
+            owed({buildAction(0), buildAction(1), buildAction(2), buildAction(3)});
+        owed_actions::keep(*tree, record, KeptBuilds());
+        OpenWork().open(recordOf(record), test_ledger_key());
+        run = installer();
+        if (c.passes)
+            finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, nullptr, &test_pen()));
+        else
+            EXPECT_THROW(
+                finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, nullptr, &test_pen())),
+                error);
+        EXPECT_EQ(c.journal, own);
+        EXPECT_EQ(c.journal, ran());
+        left = OpenWork().read();
+        EXPECT_EQ(!c.passes, left.has_value() && (left->remaining & OpenWork::POST) != 0);
+        std::remove(OpenWork().path().c_str());
+    }
+}
+
 // Failed post actions are told with the log that says which failed and why; without a log the run
 // says no more than the general words.
 TEST(OwedActionsWords, AFailureNamesTheLogWhereThereIsOne) {
