@@ -17,6 +17,7 @@
 #include "engine/Session.h"
 #include "installer/Installer.h"
 #include "installer/OpenWorkFinisher.h"
+#include "installer/OwedWorkWords.h"
 #include "installer/StepBodies.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "inventory/BuildManager.h"
@@ -42,8 +43,7 @@ public:
         // A plan made before the finishing is made again after it, on the back end that the finishing
         // tells what it takes over.
         Installer& installer = OpenWork().remaining() != 0 ? session.backEndUnresolved() : session.backEnd();
-        finisher.emplace(&installer, session.repository(), session.patches(), session.components(), &pen,
-                         giveUp);
+        finisher.emplace(&installer, session.repository(), session.patches(), session.components(), &pen, giveUp);
         return finish_owed_work(*finisher);
     }
     unsigned gaveUp() const override { return finisher ? finisher->gaveUp() : 0; }
@@ -84,7 +84,7 @@ public:
     }
     error patchRefusal(const error& failure) override {
         OpenWork work;
-        return OpenWorkFinisher::followUpRefusal(failure, work);
+        return owed_words::follow_up_refusal(failure, work);
     }
     std::string owedWorkRefusal() override {
         return owed_work_refusal(catalog_text("open_work_left_owed"), session.components());
@@ -210,17 +210,18 @@ Outcome run(RunParts& parts, const FrontEnd& frontEnd, LedgerPen& pen, std::opti
     stopwatch.start();
     const auto row = [&state](Next (*body)(RunState&)) { return [&state, body] { return body(state); }; };
     std::map<Step, Transaction::Body> bodies{
-        {Step::RESOLVE, row(resolve_row)}, {Step::CHECK, row(check_row)},     {Step::SETTINGS, row(settings_row)},
-        {Step::READY, row(ready_row)},     {Step::REPAIR, row(repair_row)},   {Step::INSTALL, row(install_row)},
-        {Step::POST, row(post_row)},       {Step::EXTENSIONS, row(extensions_row)},
-        {Step::RECORD, row(record_row)},   {Step::PATCHES, row(patches_row)},
+        {Step::RESOLVE, row(resolve_row)}, {Step::CHECK, row(check_row)},           {Step::SETTINGS, row(settings_row)},
+        {Step::READY, row(ready_row)},     {Step::REPAIR, row(repair_row)},         {Step::INSTALL, row(install_row)},
+        {Step::POST, row(post_row)},       {Step::EXTENSIONS, row(extensions_row)}, {Step::RECORD, row(record_row)},
+        {Step::PATCHES, row(patches_row)},
     };
     if (frontEnd.finishesOwedWork) bodies[Step::FINISH] = row(finish_row);
     // The configuration changes that waited for the admin's consent take effect before the first
     // step that changes the system.
     Transaction::Result result;
     try {
-        result = Transaction::run(bodies, [&parts] { parts.confirmConfiguration(); }, &state.whole);
+        result = Transaction::run(
+            bodies, [&parts] { parts.confirmConfiguration(); }, &state.whole);
     } catch (...) {
         // A failure or a stop of the package step or of a row that belongs with it.
         if (state.timingPackages) parts.reportTime(true, false);
@@ -268,7 +269,7 @@ bool finish_owed_work(OpenWorkFinisher& finisher) {
 std::string owed_work_refusal(const std::string& why, const ComponentManager* components) {
     OpenWork work;
     const std::optional<OpenWork::Record> owed = work.read();
-    return owed ? OpenWorkFinisher::refusal(*owed, work.path(), why, std::nullopt, components) : std::string();
+    return owed ? owed_words::refusal(*owed, work.path(), why, std::nullopt, components) : std::string();
 }
 
 }  // namespace engine

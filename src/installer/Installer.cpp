@@ -24,6 +24,7 @@
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/OpenWorkFinisher.h"
 #include "installer/OwedActions.h"
+#include "installer/OwedWorkWords.h"
 #include "installer/StepBodies.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "installer/YumConfigurator.h"
@@ -132,12 +133,11 @@ error post_step_failure(const ComponentManager& components) {
     }
     error e(4, 0, 0, 0);
     if (owed)
-        e << OpenWorkFinisher::refusal(
-            *owed, work.path(),
-            catalog_text(
-                owed->kind == OpenWork::Kind::REMOVAL ? "open_work_removal_post_failed" : "open_work_post_failed",
-                failed),
-            std::nullopt, &components);
+        e << owed_words::refusal(*owed, work.path(),
+                                 catalog_text(owed->kind == OpenWork::Kind::REMOVAL ? "open_work_removal_post_failed"
+                                                                                    : "open_work_post_failed",
+                                              failed),
+                                 std::nullopt, &components);
     else
         e << failed;
     return e;
@@ -410,7 +410,7 @@ std::vector<OpenWork::Action> Installer::carryOwedActions(const OpenWork::Record
             owed_actions::find(&components, carried, recordPath, KeptBuilds(KeptBuilds::besideRecord(recordPath)));
     } catch (const owed_actions::not_found& missing) {
         error e(missing);
-        e.lines.assign(1, OpenWorkFinisher::refusal(
+        e.lines.assign(1, owed_words::refusal(
                               earlier, recordPath, missing.getText(),
                               std::vector<owed_steps::Way>{owed_steps::Way::REMOVE_PRODUCT,
                                                            owed_steps::Way::GIVE_UP_ONE, owed_steps::Way::GIVE_UP_ALL},
@@ -473,8 +473,7 @@ Bootstrapper::ActionList Installer::postStepActions() {
 }
 
 void Installer::installPost() {
-    if (!Bootstrapper::runTransaction(postStepActions()))
-        throw post_step_failure(*checked_pointer(componentManager));
+    if (!Bootstrapper::runTransaction(postStepActions())) throw post_step_failure(*checked_pointer(componentManager));
 }
 
 void Installer::downloadPackages() { checked_pointer(repository)->downloadPackages(resolvedList); }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -358,7 +357,8 @@ TEST_F(RunRows, ThePackageStepAndItsRowsAreTimedAsOne) {
         bool stops;
         const char* journal;
     };
-    const char* const before = "confirm, finish, resolve, covered, hold -, report tool, settings, ready, keep status, repair, ";
+    const char* const before =
+        "confirm, finish, resolve, covered, hold -, report tool, settings, ready, keep status, repair, ";
     const Case cases[] = {
         {"installed", false, "", false,
          "timing, install, post, extensions, time run ok, forget details, record, timing, patches, owed?"},
@@ -394,7 +394,8 @@ TEST_F(RunRows, AStopInThePackageToolWaitsForThePostActionsAndTheExtensions) {
     EXPECT_THROW(engine::run(parts, frontEnd, pen), interruption);
     reset_interruption();
     EXPECT_EQ(
-        "confirm, finish, resolve, covered, hold -, report tool, settings, ready, keep status, repair, timing, install, "
+        "confirm, finish, resolve, covered, hold -, report tool, settings, ready, keep status, repair, timing, "
+        "install, "
         "post, extensions, time run failed",
         parts.journal());
 }

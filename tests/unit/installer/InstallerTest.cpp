@@ -24,6 +24,7 @@
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/OpenWorkFinisher.h"
 #include "installer/OwedActions.h"
+#include "installer/OwedWorkWords.h"
 #include "installer/YumConfigurator.h"
 #include "installer/auto_configurator.h"
 #include "inventory/Build.h"
@@ -328,9 +329,9 @@ TEST_F(InstallSequenceTest, OnlyAFailedPackageStepRollsThePackagesBack) {
             if (text.empty()) {
                 const std::optional<OpenWork::Record> owed = OpenWork().read();
                 ASSERT_TRUE(owed.has_value());
-                text = OpenWorkFinisher::refusal(*owed, OpenWork().path(),
-                                                 catalog_text("open_work_post_failed", owed_actions::failure_text()),
-                                                 std::nullopt, &components) +
+                text = owed_words::refusal(*owed, OpenWork().path(),
+                                           catalog_text("open_work_post_failed", owed_actions::failure_text()),
+                                           std::nullopt, &components) +
                        "\n";
                 EXPECT_EQ(std::string::npos, e.getReport().find("Not all packages were installed"));
             }

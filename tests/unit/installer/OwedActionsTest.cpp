@@ -436,10 +436,14 @@ TEST_F(OwedActionsTest, ARunsOwnPostStepAndAFinishedOneAreTheSameBody) {
         bool passes;
     } cases[] = {
         {"every action passes", action("first"), {"first", "second", "commit"}, true},
-        {"a critical failure stops the phase and rolls back", failing("first", "sequence='post'"),
-         {"first", "rollback"}, false},
-        {"a failure that is not critical goes on", failing("first", "sequence='post' critical='false'"),
-         {"first", "second", "commit"}, true},
+        {"a critical failure stops the phase and rolls back",
+         failing("first", "sequence='post'"),
+         {"first", "rollback"},
+         false},
+        {"a failure that is not critical goes on",
+         failing("first", "sequence='post' critical='false'"),
+         {"first", "second", "commit"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
