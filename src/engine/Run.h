@@ -1,7 +1,8 @@
 // One run of the installation for every front end: the rows of the step table (finish owed work,
 // resolve, check, settings files, ready the package tool, repair, install, post actions, extensions,
-// record, patches), each a function of its own, taken in the table's order on the session's objects. The command line,
-// the text wizard and web mode ask and show; they never take a step themselves.
+// record, patches), each a function of its own, taken in the table's order on the session's
+// objects. The command line, the text wizard and web mode ask and show; they never take a step
+// themselves.
 #pragma once
 
 #include <functional>
