@@ -270,16 +270,16 @@ void Installer::install(bool systemOnly, LedgerPen& pen, WholeSteps& whole) {
     if (!removedWithComponents.empty())
         writeOffRemovedActions(openWork, *takenOver, owed, removedWithComponents, fullRun, pen);
     opened = owed;
-    postStep = fullRun;
-    extensionStep = !systemOnly;
+    takesPost = fullRun;
+    takesExtensions = !systemOnly;
 }
 
 void Installer::post(LedgerPen& pen) {
     if (!opened) return;
     // A run that takes no post step leaves the carried actions owed.
-    if (!postStep && !carriedActions.empty()) return;
+    if (!takesPost && !carriedActions.empty()) return;
     Bootstrapper::ActionList actions;
-    if (postStep) {
+    if (takesPost) {
         // Each step that belongs with the packages runs only on what dpkg holds now, as the
         // finishing of an earlier run's entry does.
         checkOwnStep(*opened, OpenWork::POST);
@@ -291,7 +291,7 @@ void Installer::post(LedgerPen& pen) {
 void Installer::extensions(LedgerPen& pen) {
     if (!opened) return;
     cpkgs_t list;
-    if (extensionStep) {
+    if (takesExtensions) {
         checkOwnStep(*opened, OpenWork::EXTENSIONS);
         list = resolvedList;
     }

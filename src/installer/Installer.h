@@ -152,6 +152,6 @@ protected:
     std::vector<owed_actions::Found> carriedActions;
     // The entry that install() opened, and the steps after the package step that it takes.
     std::optional<OpenWork::Record> opened;
-    bool postStep = false;
-    bool extensionStep = false;
+    bool takesPost = false;
+    bool takesExtensions = false;
 };
