@@ -178,16 +178,23 @@ bool Bootstrapper::runActions(const ActionList& list) {
     return true;
 }
 
-bool Bootstrapper::performStage(const ActionTree& components, const std::string& sequence) {
-    SequenceMatch match{sequence, "execute", ""};
-    ActionList list;
-    getActionsSequence(components, match, list);
-    const bool passed = runActions(list);
-    match.stage = passed ? "commit" : "rollback";
-    list.clear();
-    getActionsSequence(components, match, list);
-    runActions(list);
+bool Bootstrapper::runTransaction(const ActionList& actions) {
+    const auto stage = [&actions](const char* name) {
+        ActionList list;
+        for (const Action* action : actions)
+            if (action->stage == name) list.push_back(action);
+        return list;
+    };
+    const bool passed = runActions(stage("execute"));
+    runActions(stage(passed ? "commit" : "rollback"));
     return passed;
+}
+
+bool Bootstrapper::performStage(const ActionTree& components, const std::string& sequence) {
+    ActionList all;
+    for (const char* stage : {"execute", "commit", "rollback"})
+        getActionsSequence(components, SequenceMatch{sequence, stage, ""}, all);
+    return runTransaction(all);
 }
 
 bool Bootstrapper::rollbackPackages(const ActionTree& components) {

@@ -94,9 +94,13 @@ public:
     static void getActionsSequence(const ActionTree& components, const SequenceMatch& match, ActionList& out);
     // Runs "execute", then "commit" or "rollback"; true when "execute" passed.
     static bool performStage(const ActionTree& components, const std::string& sequence);
+    // A sequence as one transaction, the one place that says so: the list's actions of stage
+    // "execute", then those of "commit" when they passed or of "rollback" when they failed, each
+    // stage in the list's order; true when "execute" passed.
+    static bool runTransaction(const ActionList& actions);
     // The "rollback" actions of sequence "pkgs", after a failed package step.
     static bool rollbackPackages(const ActionTree& components);
-    // Runs the list in order and stops at the first critical failure.
+    // Runs the list in order and stops at the first critical failure: the one place that says so.
     static bool runActions(const ActionList& list);
     // A component's own actions, for a component that is to be installed.
     static void getComponentActions(const std::string& name, bool toInstall, const std::vector<Action*>& actions,

@@ -269,6 +269,21 @@ PackageTransaction::~PackageTransaction() {
 
 bool PackageTransaction::toolStarted() const { return run_state::transactionActive.load(); }
 
+void WholeSteps::packages(const std::string& repair) {
+    if (!tool) tool.emplace(repair);
+}
+
+void WholeSteps::withPackages() {
+    if (!rest) rest.emplace();
+}
+
+void WholeSteps::end() {
+    if (!tool && !rest) return;
+    rest.reset();
+    tool.reset();
+    check_interruption();
+}
+
 void package_tool_starting() {
     if (run_state::transactionsArmed.load() == 0 || run_state::transactionActive.exchange(true)) return;
     run_state::deferrals.fetch_add(1);

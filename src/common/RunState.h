@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/error.h"
@@ -102,6 +103,29 @@ public:
 };
 // Called by a package tool call after its last interruption check, right before the tool starts.
 void package_tool_starting();
+
+// Once begun, ends whole: the package step and the steps that belong with it (the post actions and
+// the extensions, of a run's own entry as of an earlier run's) are one transaction, as a package's own
+// scripts are. A stop asked for once the package tool started, or once the first step that belongs
+// with it began, takes effect when the last of them has ended; before that it acts at once. The one
+// place that says so: a run and the finishing of an entry take their steps through it.
+class WholeSteps {
+public:
+    // The package step begins: its first package tool call makes a stop wait. `repair`: the command
+    // that finishes the package step when its tool is ended half-way.
+    void packages(const std::string& repair);
+    // Whether a package tool has started in the package step.
+    bool toolStarted() const { return tool && tool->toolStarted(); }
+    // A step that belongs with the package step begins: a stop waits from now on.
+    void withPackages();
+    // The last of them has ended: a stop that waited takes effect now (raises the interruption).
+    // Left without it (an error passes through), a stop acts again at the next check.
+    void end();
+
+private:
+    std::optional<PackageTransaction> tool;
+    std::optional<InterruptionDeferral> rest;
+};
 
 namespace run_state {
 // State in the low 32 bits, signal number in the high 32 bits: one lock-free word, so every

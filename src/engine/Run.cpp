@@ -17,6 +17,8 @@
 #include "engine/Session.h"
 #include "installer/Installer.h"
 #include "installer/OpenWorkFinisher.h"
+#include "installer/OwedWorkWords.h"
+#include "installer/StepBodies.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "inventory/BuildManager.h"
 #include "messages/CatalogText.h"
@@ -41,8 +43,7 @@ public:
         // A plan made before the finishing is made again after it, on the back end that the finishing
         // tells what it takes over.
         Installer& installer = OpenWork().remaining() != 0 ? session.backEndUnresolved() : session.backEnd();
-        finisher.emplace(&installer, session.repository(), session.patches(), session.components(), &pen,
-                         giveUp);
+        finisher.emplace(&installer, session.repository(), session.patches(), session.components(), &pen, giveUp);
         return finish_owed_work(*finisher);
     }
     unsigned gaveUp() const override { return finisher ? finisher->gaveUp() : 0; }
@@ -62,10 +63,12 @@ public:
     void readyPackageTool(LedgerPen& pen) override { session.configurator()->readyPackageTool(pen); }
     void keepStatusServer() override { keep_status_server(); }
     void repairPackageSystem() override { session.backEnd().repairPackageSystem(); }
-    void install(const Plan& plan, bool systemOnly, LedgerPen& pen) override {
+    void install(const Plan& plan, bool systemOnly, LedgerPen& pen, WholeSteps& whole) override {
         if (!session.holds(plan)) throw INTERNAL_ERROR << "the back end does not hold the plan to install";
-        session.backEnd().install(systemOnly, pen);
+        session.backEnd().install(systemOnly, pen, whole);
     }
+    void post(LedgerPen& pen) override { session.backEnd().post(pen); }
+    void extensions(LedgerPen& pen) override { session.backEnd().extensions(pen); }
     void startTiming() override { timing.emplace(); }
     void reportTime(bool withComponents, bool succeeded) override {
         if (timing) timing->report(session.inventory(), withComponents ? session.components() : nullptr, succeeded);
@@ -74,14 +77,14 @@ public:
     void forgetInstalledDetails() override { fileops::remove(SourceSysRPM::CACHE_FILE); }
     void record(LedgerPen& pen) override {
         checked_pointer(session.inventory())->calculateReleasesState(session.repository());
-        patches().cleanInstalledMUDB(session.inventory(), pen);
+        step_bodies::record(session.backEnd().openedEntry(), patches().recordedReleases(session.inventory()), pen);
     }
     bool installPatches(LedgerPen& pen, bool reinstallOld) override {
         return patches().installPatches(session.installer(), session.repository(), pen, reinstallOld);
     }
     error patchRefusal(const error& failure) override {
         OpenWork work;
-        return OpenWorkFinisher::followUpRefusal(failure, work);
+        return owed_words::follow_up_refusal(failure, work);
     }
     std::string owedWorkRefusal() override {
         return owed_work_refusal(catalog_text("open_work_left_owed"), session.components());
@@ -159,19 +162,28 @@ Next repair_row(RunState& run) {
 }
 
 Next install_row(RunState& run) {
+    // Timed to the end of the rows that belong with the package step (record_row, or the run's end).
     run.parts.startTiming();
-    try {
-        run.parts.install(*run.plan, run.frontEnd.systemOnly, run.pen);
-    } catch (...) {
-        run.parts.reportTime(true, false);
-        throw;
-    }
-    run.parts.reportTime(true, true);
-    run.parts.forgetInstalledDetails();
+    run.timingPackages = true;
+    run.parts.install(*run.plan, run.frontEnd.systemOnly, run.pen, run.whole);
+    return Next::GO_ON;
+}
+
+Next post_row(RunState& run) {
+    run.parts.post(run.pen);
+    return Next::GO_ON;
+}
+
+Next extensions_row(RunState& run) {
+    run.parts.extensions(run.pen);
     return Next::GO_ON;
 }
 
 Next record_row(RunState& run) {
+    // The package step has ended whole: the details of the installed packages read before it are stale.
+    run.timingPackages = false;
+    run.parts.reportTime(true, true);
+    run.parts.forgetInstalledDetails();
     run.parts.record(run.pen);
     return Next::GO_ON;
 }
@@ -198,14 +210,23 @@ Outcome run(RunParts& parts, const FrontEnd& frontEnd, LedgerPen& pen, std::opti
     stopwatch.start();
     const auto row = [&state](Next (*body)(RunState&)) { return [&state, body] { return body(state); }; };
     std::map<Step, Transaction::Body> bodies{
-        {Step::RESOLVE, row(resolve_row)}, {Step::CHECK, row(check_row)},     {Step::SETTINGS, row(settings_row)},
-        {Step::READY, row(ready_row)},     {Step::REPAIR, row(repair_row)},   {Step::INSTALL, row(install_row)},
-        {Step::RECORD, row(record_row)},   {Step::PATCHES, row(patches_row)},
+        {Step::RESOLVE, row(resolve_row)}, {Step::CHECK, row(check_row)},           {Step::SETTINGS, row(settings_row)},
+        {Step::READY, row(ready_row)},     {Step::REPAIR, row(repair_row)},         {Step::INSTALL, row(install_row)},
+        {Step::POST, row(post_row)},       {Step::EXTENSIONS, row(extensions_row)}, {Step::RECORD, row(record_row)},
+        {Step::PATCHES, row(patches_row)},
     };
     if (frontEnd.finishesOwedWork) bodies[Step::FINISH] = row(finish_row);
     // The configuration changes that waited for the admin's consent take effect before the first
     // step that changes the system.
-    const Transaction::Result result = Transaction::run(bodies, [&parts] { parts.confirmConfiguration(); });
+    Transaction::Result result;
+    try {
+        result = Transaction::run(
+            bodies, [&parts] { parts.confirmConfiguration(); }, &state.whole);
+    } catch (...) {
+        // A failure or a stop of the package step or of a row that belongs with it.
+        if (state.timingPackages) parts.reportTime(true, false);
+        throw;
+    }
     if (!result.taken.empty() && result.taken.back() != Step::RESOLVE) {
         const double seconds = stopwatch.stop();
         Log::Line(2) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
@@ -248,7 +269,7 @@ bool finish_owed_work(OpenWorkFinisher& finisher) {
 std::string owed_work_refusal(const std::string& why, const ComponentManager* components) {
     OpenWork work;
     const std::optional<OpenWork::Record> owed = work.read();
-    return owed ? OpenWorkFinisher::refusal(*owed, work.path(), why, std::nullopt, components) : std::string();
+    return owed ? owed_words::refusal(*owed, work.path(), why, std::nullopt, components) : std::string();
 }
 
 }  // namespace engine

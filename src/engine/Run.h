@@ -1,7 +1,8 @@
 // One run of the installation for every front end: the rows of the step table (finish owed work,
-// resolve, check, settings files, ready the package tool, repair, install, record, patches), each a
-// function of its own, taken in the table's order on the session's objects. The command line, the
-// text wizard and web mode ask and show; they never take a step themselves.
+// resolve, check, settings files, ready the package tool, repair, install, post actions, extensions,
+// record, patches), each a function of its own, taken in the table's order on the session's
+// objects. The command line, the text wizard and web mode ask and show; they never take a step
+// themselves.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/RunState.h"
 #include "engine/Plan.h"
 #include "engine/Transaction.h"
 #include "installer/OwedSteps.h"
@@ -84,14 +86,20 @@ public:
     // From here on the run changes the system: progress queries are answered after its end too.
     virtual void keepStatusServer() = 0;
     virtual void repairPackageSystem() = 0;
-    // Installs the plan's packages; the back end must hold the plan.
-    virtual void install(const Plan& plan, bool systemOnly, LedgerPen& pen) = 0;
+    // The package step of the plan's packages, which opens the run's own entry of the ledger and arms
+    // `whole`; the back end must hold the plan.
+    virtual void install(const Plan& plan, bool systemOnly, LedgerPen& pen, WholeSteps& whole) = 0;
+    // The post actions and the extensions of the entry that the package step opened, through the
+    // bodies that finish an earlier run's entry.
+    virtual void post(LedgerPen& pen) = 0;
+    virtual void extensions(LedgerPen& pen) = 0;
     // An entry of the time statistics begins, and ends with the run's components or without them.
     virtual void startTiming() = 0;
     virtual void reportTime(bool withComponents, bool succeeded) = 0;
     // The details of the installed packages read before the installation are stale now.
     virtual void forgetInstalledDetails() = 0;
-    // What is installed now, in the inventory and in the record of installed patches.
+    // What is installed now, in the inventory and in the record of installed patches (written off the
+    // entry that the package step opened, through the body that finishes an earlier run's).
     virtual void record(LedgerPen& pen) = 0;
     // Reinstalls installed and older patches too when the admin agreed to reinstall an old patch.
     virtual bool installPatches(LedgerPen& pen, bool reinstallOld) = 0;
@@ -111,11 +119,15 @@ struct RunState {
     // The finishing of owed work acted on some.
     bool finishedOwed = false;
     bool patched = false;
+    // The package step and the rows that belong with it end whole.
+    WholeSteps whole{};
+    // The time of the package step is being taken: the end of the run writes it as failed when
+    // it ends before the record row.
+    bool timingPackages = false;
 };
 
-// The rows of the table that take a body in a run (the post actions and the extensions are taken by
-// the install row, in one transaction with the package tool). Each answers what the rest of the
-// run does next.
+// The rows of the table, each taking a body in a run. Each answers what the rest of the run does
+// next.
 Next finish_row(RunState& run);
 Next resolve_row(RunState& run);
 Next check_row(RunState& run);
@@ -123,6 +135,8 @@ Next settings_row(RunState& run);
 Next ready_row(RunState& run);
 Next repair_row(RunState& run);
 Next install_row(RunState& run);
+Next post_row(RunState& run);
+Next extensions_row(RunState& run);
 Next record_row(RunState& run);
 Next patches_row(RunState& run);
 

@@ -32,7 +32,22 @@ const StepSpec& spec_of(Step step) {
     throw INTERNAL_ERROR;
 }
 
-Transaction::Result Transaction::run(const std::map<Step, Body>& bodies, const std::function<void()>& firstChange) {
+namespace {
+
+// Before a row: one that belongs with the package step keeps the whole open, any other ends it.
+void enter(WholeSteps& whole, bool withPackages) {
+    if (withPackages)
+        whole.withPackages();
+    else
+        whole.end();
+}
+
+}  // namespace
+
+Transaction::Result Transaction::run(const std::map<Step, Body>& bodies, const std::function<void()>& firstChange,
+                                     WholeSteps* wholeSteps) {
+    WholeSteps own;
+    WholeSteps& whole = wholeSteps != nullptr ? *wholeSteps : own;
     Result result;
     bool packages = true;
     bool changed = false;
@@ -44,6 +59,7 @@ Transaction::Result Transaction::run(const std::map<Step, Body>& bodies, const s
             changed = true;
             if (firstChange) firstChange();
         }
+        enter(whole, spec.withPackages);
         const Next next = body->second();
         result.taken.push_back(spec.step);
         if (spec.step == Step::INSTALL) result.installedPackages = true;
@@ -53,6 +69,7 @@ Transaction::Result Transaction::run(const std::map<Step, Body>& bodies, const s
         }
         if (next == Next::NO_PACKAGES) packages = false;
     }
+    whole.end();
     return result;
 }
 
@@ -80,21 +97,12 @@ owed_steps::Transition Transaction::finish(OpenWork::Record entry, owed_steps::C
     if (const unsigned unknown = entry.remaining & ~table_steps()) order.push_back({unknown, false});
     for (const StepSpec& spec : step_table())
         if (spec.owes != 0) order.push_back({spec.owes, spec.withPackages});
-    // The steps that belong with the package step end whole, as in the run that left them: a stop
-    // asked for takes effect once the last of them has ended.
-    std::optional<InterruptionDeferral> whole;
-    const auto endWhole = [&whole] {
-        if (!whole) return;
-        whole.reset();
-        check_interruption();
-    };
+    // The steps that belong with the package step end whole, as in the run that left them.
+    WholeSteps whole;
     for (const Row& row : order) {
         const unsigned owed = entry.remaining & row.owes;
         if (owed == 0) continue;
-        if (!row.withPackages)
-            endWhole();
-        else if (!whole)
-            whole.emplace();
+        enter(whole, row.withPackages);
         const unsigned next = first_of(owed);
         bool repaired = false;
         for (;;) {
@@ -120,7 +128,7 @@ owed_steps::Transition Transaction::finish(OpenWork::Record entry, owed_steps::C
             break;
         }
     }
-    endWhole();
+    whole.end();
     return Transition::RUN;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/OpenWork.h"
+#include "common/RunState.h"
 #include "installer/OwedSteps.h"
 
 namespace engine {
@@ -29,9 +30,10 @@ struct StepSpec {
     // each, dpkg must hold what the entry needs (its packages installed at its release, or a
     // removal's gone), for the run's own entry as for an earlier one.
     unsigned owes;
-    // Taken by the run inside the row before it, in one transaction with the package tool (a
-    // package's own scripts end whole, and so do the post actions and extensions that belong with
-    // the packages): no body of its own in a run; for an entry it finishes, a step like the others.
+    // Belongs with the package step, in one transaction with the package tool (a package's own
+    // scripts end whole, and so do the post actions and extensions that belong with the packages):
+    // a stop asked for once the tool started (WholeSteps) waits for it, in a run as in the
+    // finishing of an entry.
     bool withPackages;
 };
 
@@ -60,8 +62,10 @@ public:
     };
     // Takes each step of the table that has a body, in the table's order, calling firstChange (when
     // given) once before the first of them that changes the system; a step that raises ends the run
-    // with its error.
-    static Result run(const std::map<Step, Body>& bodies, const std::function<void()>& firstChange = {});
+    // with its error. The rows that belong with the package step end whole with it (`whole`, which
+    // the package step arms).
+    static Result run(const std::map<Step, Body>& bodies, const std::function<void()>& firstChange = {},
+                      WholeSteps* whole = nullptr);
 
     // Finishes one entry of the ledger by the table: before each step it owes, what dpkg holds is
     // read and the step decided (owed_steps::decide); a step whose state does not let it never

@@ -28,7 +28,7 @@
 #include "installer/AptOutputLines.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/DiagnosticOutput.h"
-#include "installer/OpenWorkFinisher.h"
+#include "installer/OwedWorkWords.h"
 #include "installer/PackageSystemLock.h"
 #include "installer/RepoSourceText.h"
 #include "installer/SystemSpecificConfigurator.h"
@@ -219,7 +219,7 @@ std::string InstallDeb::removal_command(const std::vector<std::string>& unfinish
     } owner(unfinished);
     componentManager->accept(owner);
     if (owner.product.empty()) return std::string();
-    return OpenWorkFinisher::installerCommand(
+    return owed_words::installer_command(
         {"remove", owner.product, "--components", componentManager->getBaseComponent(owner.product)->name});
 }
 

@@ -85,7 +85,7 @@ cpkgs_t& InstallUp2date::resolve() {
     return resolvedList;
 }
 
-void InstallUp2date::install(bool systemOnly, LedgerPen&) {
+void InstallUp2date::install(bool systemOnly, LedgerPen&, WholeSteps&) {
     Progress progress;
     const PackageWorkWords words = package_work_words(resolvedList);
     progress.stage(Progress::STAGE_INST, 1, words.stage);

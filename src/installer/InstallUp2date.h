@@ -18,8 +18,9 @@ public:
     ~InstallUp2date() override;
 
     cpkgs_t& resolve() override;
-    // Prep actions, packages, post actions; no download and no extension packages.
-    void install(bool systemOnly, LedgerPen& pen) override;
+    // Prep actions, packages, post actions: it keeps no ledger entry, so the run's post row leaves
+    // its post actions to it. No download and no extension packages.
+    void install(bool systemOnly, LedgerPen& pen, WholeSteps& whole) override;
     void installPackages(const cpkgs_t& list, bool skipBuildPackages) override;
 
     // "vmz-updates..." and "vmz-hotfix..." packages.

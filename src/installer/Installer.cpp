@@ -24,6 +24,8 @@
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/OpenWorkFinisher.h"
 #include "installer/OwedActions.h"
+#include "installer/OwedWorkWords.h"
+#include "installer/StepBodies.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "installer/YumConfigurator.h"
 #include "inventory/Build.h"
@@ -131,12 +133,11 @@ error post_step_failure(const ComponentManager& components) {
     }
     error e(4, 0, 0, 0);
     if (owed)
-        e << OpenWorkFinisher::refusal(
-            *owed, work.path(),
-            catalog_text(
-                owed->kind == OpenWork::Kind::REMOVAL ? "open_work_removal_post_failed" : "open_work_post_failed",
-                failed),
-            std::nullopt, &components);
+        e << owed_words::refusal(*owed, work.path(),
+                                 catalog_text(owed->kind == OpenWork::Kind::REMOVAL ? "open_work_removal_post_failed"
+                                                                                    : "open_work_post_failed",
+                                              failed),
+                                 std::nullopt, &components);
     else
         e << failed;
     return e;
@@ -173,7 +174,8 @@ Installer::Installer(Repository* repository_, ComponentManager* componentManager
 
 Installer::~Installer() = default;
 
-void Installer::install(bool systemOnly, LedgerPen& pen) {
+void Installer::install(bool systemOnly, LedgerPen& pen, WholeSteps& whole) {
+    opened.reset();
     // Before any package changed and before the record of owed work is opened: a failed download
     // owes nothing, and the same command starts over.
     try {
@@ -216,77 +218,96 @@ void Installer::install(bool systemOnly, LedgerPen& pen) {
     owed_actions::keep(*checked_pointer(componentManager), owed.postActions,
                        KeptBuilds(KeptBuilds::besideRecord(openWork.path())));
     pen.opened(owed);
+    // From the first package tool call on, a stop waits for the steps that belong with the package
+    // step (WholeSteps). The bootstrapper packages are the first package tool call of it.
+    whole.packages(package_repair_command(configurator));
     bool stoppedHalfWay = false;
-    {
-        // The package tool and the steps that belong with it (post actions, extensions, the record
-        // of what is installed) are one transaction, as a package's own scripts are: once the tool
-        // has started, a stop asked for takes effect only when all of them have ended. The
-        // bootstrapper packages are the first package tool call of it.
-        PackageTransaction transaction(package_repair_command(configurator));
-        try {
-            if (fullRun) installPrep();
-        } catch (const interruption&) {
-            // Stopped before the bootstrapper packages started: nothing owed.
-            if (!transaction.toolStarted()) pen.dropped(owed);
-            throw;
-        } catch (const error&) {
-            // Its packages ended half-way by whoever stopped the run, as below.
-            stoppedHalfWay = transaction.toolStarted() && interruption_pending();
-            if (!stoppedHalfWay) throw;
-        }
-        if (!stoppedHalfWay) extensions.remove(resolvedList);
-        try {
-            if (!stoppedHalfWay) installPackages(resolvedList, systemOnly && !ignoreSystemOnly);
-        } catch (const interruption&) {
-            // Stopped before the tool started: nothing to roll back, and nothing owed.
-            if (!transaction.toolStarted()) pen.dropped(owed);
-            throw;
-        } catch (const error&) {
-            // A tool that failed while a stop waited was ended by whoever stopped the run: its
-            // packages are half-way, which a rollback of the product cannot mend.
-            stoppedHalfWay = transaction.toolStarted() && interruption_pending();
-            if (!stoppedHalfWay) {
-                Log::Line(3) << "DEBUG: Bootstrapper::performPkgsFailureActions";
-                Bootstrapper::rollbackPackages(*checked_pointer(componentManager));
-                throw;
-            }
-        }
+    try {
+        if (fullRun) installPrep();
+    } catch (const interruption&) {
+        // Stopped before the bootstrapper packages started: nothing owed.
+        if (!whole.toolStarted()) pen.dropped(owed);
+        throw;
+    } catch (const error&) {
+        // Its packages ended half-way by whoever stopped the run, as below.
+        stoppedHalfWay = whole.toolStarted() && interruption_pending();
+        if (!stoppedHalfWay) throw;
+    }
+    if (!stoppedHalfWay) extensions.remove(resolvedList);
+    try {
+        if (!stoppedHalfWay) installPackages(resolvedList, systemOnly && !ignoreSystemOnly);
+    } catch (const interruption&) {
+        // Stopped before the tool started: nothing to roll back, and nothing owed.
+        if (!whole.toolStarted()) pen.dropped(owed);
+        throw;
+    } catch (const error&) {
+        // A tool that failed while a stop waited was ended by whoever stopped the run: its
+        // packages are half-way, which a rollback of the product cannot mend.
+        stoppedHalfWay = whole.toolStarted() && interruption_pending();
         if (!stoppedHalfWay) {
-            // What this run's packages replace is written off with its own package step, in the same
-            // write, never before: no kill leaves both owed.
-            std::vector<OpenWork::Record> writtenOff;
-            for (const OpenWork::Record& replaced : replacedWork)
-                if (!OpenWork::sameEntry(replaced, owed)) writtenOff.push_back(replaced);
-            pen.happened(owed, OpenWork::PACKAGES, std::move(writtenOff));
-            for (const OpenWork::Record& replaced : replacedWork)
-                Log::Line(0) << catalog_text("open_work_written_off_now", replaced_name(replaced),
-                                             OpenWork::stepNames(replaced.remaining));
-            replacedWork.clear();
-            if (!removedWithComponents.empty())
-                writeOffRemovedActions(openWork, *takenOver, owed, removedWithComponents, fullRun, pen);
-            // Each step that belongs with the packages runs only on what dpkg holds now, as the
-            // finishing of an earlier run's entry does.
-            if (fullRun) {
-                checkOwnStep(owed, OpenWork::POST);
-                installPost();
-            }
-            // A run that takes no post step leaves the carried actions owed.
-            if (fullRun || carriedActions.empty()) pen.happened(owed, OpenWork::POST);
-            if (!systemOnly) {
-                checkOwnStep(owed, OpenWork::EXTENSIONS);
-                extensions.install(resolvedList);
-            }
-            pen.happened(owed, OpenWork::EXTENSIONS);
+            Log::Line(3) << "DEBUG: Bootstrapper::performPkgsFailureActions";
+            Bootstrapper::rollbackPackages(*checked_pointer(componentManager));
+            throw;
         }
     }
     if (stoppedHalfWay) {
+        // Nothing that belongs with the package step runs on packages left half-way: the stop
+        // takes effect now.
         Log::Line(1) << "The package tool ended before it had finished, after the run was asked to stop";
-        check_interruption();
+        whole.end();
+        return;
     }
+    // What this run's packages replace is written off with its own package step, in the same
+    // write, never before: no kill leaves both owed.
+    std::vector<OpenWork::Record> writtenOff;
+    for (const OpenWork::Record& replaced : replacedWork)
+        if (!OpenWork::sameEntry(replaced, owed)) writtenOff.push_back(replaced);
+    pen.happened(owed, OpenWork::PACKAGES, std::move(writtenOff));
+    for (const OpenWork::Record& replaced : replacedWork)
+        Log::Line(0) << catalog_text("open_work_written_off_now", replaced_name(replaced),
+                                     OpenWork::stepNames(replaced.remaining));
+    replacedWork.clear();
+    if (!removedWithComponents.empty())
+        writeOffRemovedActions(openWork, *takenOver, owed, removedWithComponents, fullRun, pen);
+    opened = owed;
+    takesPost = fullRun;
+    takesExtensions = !systemOnly;
+}
+
+void Installer::post(LedgerPen& pen) {
+    if (!opened) return;
+    // A run that takes no post step leaves the carried actions owed.
+    if (!takesPost && !carriedActions.empty()) return;
+    Bootstrapper::ActionList actions;
+    if (takesPost) {
+        // Each step that belongs with the packages runs only on what dpkg holds now, as the
+        // finishing of an earlier run's entry does.
+        checkOwnStep(*opened, OpenWork::POST);
+        actions = postStepActions();
+    }
+    if (!step_bodies::post(*opened, actions, {}, pen)) throw post_step_failure(*checked_pointer(componentManager));
+}
+
+void Installer::extensions(LedgerPen& pen) {
+    if (!opened) return;
+    cpkgs_t list;
+    if (takesExtensions) {
+        checkOwnStep(*opened, OpenWork::EXTENSIONS);
+        list = resolvedList;
+    }
+    step_bodies::extensions(*opened, list, *checked_pointer(repository), pen);
     note_package_step(PackageStep::Whole);
     Log::Line(1) << "Install command successfully completed";
     if (interruption_pending()) Log::Line(1) << "The stop takes effect now that the packages are installed";
-    check_interruption();
+}
+
+void Installer::installWhole(bool systemOnly, LedgerPen& pen) {
+    WholeSteps whole;
+    install(systemOnly, pen, whole);
+    whole.withPackages();
+    post(pen);
+    extensions(pen);
+    whole.end();
 }
 
 OpenWork::Record Installer::openWorkRecord(bool postStep, bool extensionStep) const {
@@ -389,7 +410,7 @@ std::vector<OpenWork::Action> Installer::carryOwedActions(const OpenWork::Record
             owed_actions::find(&components, carried, recordPath, KeptBuilds(KeptBuilds::besideRecord(recordPath)));
     } catch (const owed_actions::not_found& missing) {
         error e(missing);
-        e.lines.assign(1, OpenWorkFinisher::refusal(
+        e.lines.assign(1, owed_words::refusal(
                               earlier, recordPath, missing.getText(),
                               std::vector<owed_steps::Way>{owed_steps::Way::REMOVE_PRODUCT,
                                                            owed_steps::Way::GIVE_UP_ONE, owed_steps::Way::GIVE_UP_ALL},
@@ -428,14 +449,14 @@ void Installer::writeOffRemovedActions(OpenWork& openWork, const OpenWork::Recor
     Log::Line(0) << catalog_text("open_work_actions_written_off", replaced_name(earlier), joined(components));
 }
 
-void Installer::installPost() {
+Bootstrapper::ActionList Installer::postStepActions() {
     Log::Line(3) << "installPost: Perform POST actions";
     // Where a stopped run ended is the post step, not the package step before it.
     Progress().step("install_post", "Running the post-installation actions");
     const ComponentManager& components = *checked_pointer(componentManager);
     // The owed actions carried over, then the run's own; a step this run has taken is not taken again.
-    const auto phase = [this, &components](const char* stage) {
-        Bootstrapper::ActionList list;
+    Bootstrapper::ActionList list;
+    for (const char* stage : {"execute", "commit", "rollback"}) {
         for (const owed_actions::Found& found : carriedActions)
             if (found.owed.stage == stage) list.push_back(found.command.get());
         Bootstrapper::ActionList own;
@@ -447,11 +468,12 @@ void Installer::installPost() {
             }
             list.push_back(action);
         }
-        return Bootstrapper::runActions(list);
-    };
-    const bool passed = phase("execute");
-    phase(passed ? "commit" : "rollback");
-    if (!passed) throw post_step_failure(components);
+    }
+    return list;
+}
+
+void Installer::installPost() {
+    if (!Bootstrapper::runTransaction(postStepActions())) throw post_step_failure(*checked_pointer(componentManager));
 }
 
 void Installer::downloadPackages() { checked_pointer(repository)->downloadPackages(resolvedList); }

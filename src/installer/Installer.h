@@ -1,6 +1,8 @@
 // The package-system back end of a run: the flows resolve the packages to install and remove,
-// check the set against the hold list, and install it (download, "prep" actions, packages,
-// "post" actions, extensions). Back ends replace single steps; only resolve is their own.
+// check the set against the hold list, and install it: the package step (download, "prep" actions,
+// packages), then the steps that belong with it ("post" actions, extensions), each a row of the run
+// taken through the body that finishes an earlier run's entry too (installer/StepBodies.h). Back
+// ends replace single steps; only resolve is their own.
 #pragma once
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Bootstrapper.h"
 #include "common/OpenWork.h"
 #include "installer/OwedActions.h"
 #include "packages/Package.h"
@@ -19,6 +22,7 @@ class error;
 class ProductsProgress;
 class Repository;
 class SystemSpecificConfigurator;
+class WholeSteps;
 
 // The catalog keys that word a package step by what it does: installs, removes, or both.
 struct PackageWorkWords {
@@ -46,8 +50,21 @@ public:
     // Refuses held packages and downgrades; each entry of the hold list is a POSIX extended
     // expression searched anywhere in a name.
     virtual void checkPackageSet(const std::vector<std::string>& holdList);
-    // Each step of the ledger that the installation takes is written with the run's pen.
-    virtual void install(bool systemOnly, LedgerPen& pen);
+    // The package step: downloads, opens the run's entry of the ledger, and runs the package tool
+    // (the bootstrapper packages and the "prep" actions first); it ends there. From the first package
+    // tool call on it is one whole with post() and extensions(), which the caller takes inside the
+    // same `whole`. Each step of the ledger that it takes is written with the run's pen.
+    virtual void install(bool systemOnly, LedgerPen& pen, WholeSteps& whole);
+    // The post actions of the entry that install() opened (the owed ones it carries over first), and
+    // its extensions: the bodies that finish an earlier run's entry, on this run's own. Nothing
+    // without an entry opened (a back end that keeps none takes its own post actions).
+    virtual void post(LedgerPen& pen);
+    virtual void extensions(LedgerPen& pen);
+    // The entry that install() opened; none before it, or for a back end that keeps none.
+    const std::optional<OpenWork::Record>& openedEntry() const { return opened; }
+    // install(), post() and extensions() as one whole, for an installation outside a run's table
+    // (yum's own, and the tests).
+    void installWhole(bool systemOnly, LedgerPen& pen);
     // The record of an earlier run that this run's own work replaces (it removes the product or
     // installs another release): install() writes it off by its own record, never earlier.
     void replaceOpenWork(const OpenWork::Record& record) { replacedWork.push_back(record); }
@@ -62,6 +79,7 @@ public:
     virtual void installPrep();
     // Installs the list group by group.
     virtual void installPackages(const cpkgs_t& list, bool skipBuildPackages);
+    // The post actions of a back end that keeps no ledger entry (up2date's), as one transaction.
     virtual void installPost();
     virtual void downloadPackages();
 
@@ -110,6 +128,9 @@ protected:
     // Before a step that belongs with the packages: dpkg must hold what the run's own entry needs
     // for it (its packages installed at its release, a removal's gone), or the run is refused.
     void checkOwnStep(const OpenWork::Record& entry, unsigned step);
+    // The actions of the run's post step, each stage in its order: the owed actions carried over,
+    // then the run's own; a step that this run has taken already is not taken again.
+    Bootstrapper::ActionList postStepActions();
     // An error's text for a failure report, whose items each end with their own line end: the
     // text without its final line ends.
     static std::string reportedErrorText(const error& failure);
@@ -129,4 +150,8 @@ protected:
     // The owed post actions of the record this run takes over that it does not run itself: its
     // post step takes them too.
     std::vector<owed_actions::Found> carriedActions;
+    // The entry that install() opened, and the steps after the package step that it takes.
+    std::optional<OpenWork::Record> opened;
+    bool takesPost = false;
+    bool takesExtensions = false;
 };

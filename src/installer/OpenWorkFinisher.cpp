@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "common/OpenWork.h"
 #include "common/OptionValues.h"
 #include "common/RunState.h"
-#include "common/SecretArguments.h"
 #include "common/Version.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
@@ -24,6 +22,8 @@
 #include "components/QzComponent.h"
 #include "installer/Installer.h"
 #include "installer/OwedActions.h"
+#include "installer/OwedWorkWords.h"
+#include "installer/StepBodies.h"
 #include "inventory/Build.h"
 #include "inventory/Release.h"
 #include "messages/CatalogText.h"
@@ -31,215 +31,27 @@
 #include "packages/ExtCatalogPackage.h"
 #include "packages/Repository.h"
 #include "packages/StringPool.h"
-#include "run/MUInstalledDB.h"
 #include "run/MicroUpdateManager.h"
-#include "sources/ExtensionPackagesManager.h"
 
 using owed_steps::Command;
+using owed_steps::entry_value;
 using owed_steps::Held;
 using owed_steps::Transition;
 using owed_steps::Way;
+using owed_words::entry_name;
+using owed_words::held_list;
+using owed_words::names_of;
+using owed_words::package_names;
+using owed_words::refusal;
+using owed_words::release_name;
+using owed_words::web_mode;
 
 namespace {
-
-std::string release_name(const OpenWork::Record& record) {
-    if (record.kind == OpenWork::Kind::ASIDE) return record.kept;
-    return record.productId.empty() ? record.command : record.productId + " " + record.version;
-}
 
 bool is_removal(const OpenWork::Record& record) { return record.kind == OpenWork::Kind::REMOVAL; }
 
-// Web mode's log box: the page's give-up, and no flag that a web user never typed.
-bool web_mode() { return OptionValues::instance().workMode == OptionValues::WM_WEB_UI; }
-
-// The names of the packages whose state decides the entry's steps: an installation's, or those a
-// removal removes.
-std::vector<std::string> names_of(const OpenWork::Record& entry) {
-    std::vector<std::string> names;
-    if (is_removal(entry)) return entry.removals;
-    for (const auto& [name, version] : entry.packages) names.push_back(name);
-    return names;
-}
-
-std::string package_names(const std::vector<std::pair<std::string, std::string>>& packages) {
-    std::vector<std::string> names;
-    for (const auto& [name, version] : packages) names.push_back(version.empty() ? name : name + " " + version);
-    return joined(names);
-}
-
-// "velmo-core 18.5.0-1 (half-configured)": one package as dpkg holds it, for the words.
-std::string held_words(const std::string& name, const SystemPackageState& state) {
-    switch (state.status) {
-        case SystemPackageState::INSTALLED:
-            return name + " " + state.version;
-        case SystemPackageState::HALF_WAY:
-            return catalog_text("open_work_held_half", name, state.version);
-        case SystemPackageState::CONFIG_FILES:
-            return catalog_text("open_work_held_config", name);
-        case SystemPackageState::ABSENT:
-            break;
-    }
-    return catalog_text("open_work_held_absent", name);
-}
-
-std::string held_list(const OpenWork::Record& entry, const std::map<std::string, SystemPackageState>& states) {
-    std::vector<std::string> words;
-    for (const std::string& name : names_of(entry)) {
-        const auto found = states.find(name);
-        words.push_back(held_words(name, found == states.end() ? SystemPackageState() : found->second));
-    }
-    return joined(words);
-}
-
-}  // namespace
-
-// The run's own source goes with it: the source the run was given is the one that serves the
-// product.
-std::string OpenWorkFinisher::installerCommand(const std::vector<std::string>& words) {
-    std::vector<std::string> argv{saved_argc > 0 && saved_argv != nullptr ? saved_argv[0] : "installer"};
-    argv.insert(argv.end(), words.begin(), words.end());
-    for (int i = 1; i + 1 < saved_argc; ++i)
-        if (std::string(saved_argv[i]) == "--source") {
-            argv.push_back("--source");
-            argv.push_back(saved_argv[i + 1]);
-        }
-    for (int i = 1; i < saved_argc; ++i)
-        if (std::string(saved_argv[i]).rfind("--source=", 0) == 0) argv.push_back(saved_argv[i]);
-    std::vector<char*> pointers;
-    for (std::string& word : argv) pointers.push_back(word.data());
-    pointers.push_back(nullptr);
-    return pastable_command_line(static_cast<int>(argv.size()), pointers.data());
-}
-
-namespace {
-
-std::string installer_command(const std::vector<std::string>& words) {
-    return OpenWorkFinisher::installerCommand(words);
-}
-
-// The product's base component, whose removal is the product's; empty when the run did not load it.
-std::string base_component(const ComponentManager* components, const std::string& productId) {
-    if (components == nullptr || productId.empty()) return std::string();
-    struct Walk : ComponentManager::Visitor {
-        explicit Walk(const std::string& id) : product(id) {}
-        void visit(QzComponent* component) override {
-            if (component->getProductId() != product) return;
-            if (first.empty()) first = component->name;
-            if (component->name == "base") base = component->name;
-        }
-        const std::string& product;
-        std::string first;
-        std::string base;
-    } walk(productId);
-    components->accept(walk);
-    return walk.base.empty() ? walk.first : walk.base;
-}
-
-// The components of the entry's release, but the base one, that the entry's run installed: each of
-// their packages is named at a version. Empty when the run did not load the release.
-std::vector<std::string> added_components(const ComponentManager* components, const OpenWork::Record& entry) {
-    if (components == nullptr || entry.productId.empty()) return {};
-    struct Walk : ComponentManager::Visitor {
-        Walk(const OpenWork::Record& e, std::string b) : entry(e), base(std::move(b)) {}
-        void visit(QzComponent* component) override {
-            if (component->getProductId() != entry.productId || component->name == base ||
-                component->installMode == QzComponent::NOT_CHECKED)
-                return;
-            const std::shared_ptr<Release> release = component->build ? component->build->getParent() : nullptr;
-            if (!release || std::string(release->version.version()) != entry.version) return;
-            bool any = false;
-            for (const Package* p : component->packages) {
-                if (p == nullptr || p->getType() == 'd') continue;
-                const bool versioned =
-                    std::any_of(entry.packages.begin(), entry.packages.end(),
-                                [p](const auto& named) { return named.first == p->name && !named.second.empty(); });
-                if (!versioned) return;
-                any = true;
-            }
-            if (any) added.push_back(component->name);
-        }
-        const OpenWork::Record& entry;
-        const std::string base;
-        std::vector<std::string> added;
-    } walk(entry, base_component(components, entry.productId));
-    components->accept(walk);
-    return walk.added;
-}
-
-using owed_steps::entry_value;
-
-// The lines of the ways out, each a command to paste. `failed`: a step failed on a state that let
-// it run, so the ways begin with mending the cause.
-std::string ways_text(const OpenWork::Record& record, const std::vector<Way>& ways, bool failed, bool own,
-                      const ComponentManager* components) {
-    std::string text;
-    for (const Way way : ways) {
-        std::string line;
-        switch (way) {
-            case Way::UPDATE:
-                line = catalog_text(failed ? "open_work_way_update_mended" : "open_work_way_update",
-                                    installer_command({"update"}));
-                break;
-            case Way::EARLIER_COMMAND:
-                if (record.command.empty()) break;
-                line = catalog_text(is_removal(record)
-                                        ? (own ? "open_work_way_removal_again_own" : "open_work_way_removal_again")
-                                        : (own ? "open_work_way_install_again_own" : "open_work_way_install_again"),
-                                    record.command);
-                break;
-            case Way::REMOVE_PRODUCT: {
-                // Named only with its real components, as the admin pastes it.
-                const std::string base = base_component(components, record.productId);
-                if (base.empty()) break;
-                line = catalog_text("open_work_way_remove_product",
-                                    installer_command({"remove", record.productId, "--components", base}));
-                break;
-            }
-            case Way::REMOVE_ADDED: {
-                const std::vector<std::string> added = added_components(components, record);
-                if (added.empty()) break;
-                std::vector<std::string> words{"remove", record.productId, "--components"};
-                words.insert(words.end(), added.begin(), added.end());
-                line = catalog_text("open_work_way_remove_added", installer_command(words));
-                break;
-            }
-            case Way::GIVE_UP_ONE:
-                if (record.kind == OpenWork::Kind::ASIDE || record.productId.empty()) break;
-                line = catalog_text("open_work_way_give_up_one", OpenWorkFinisher::entryName(record),
-                                    installer_command({"update", "--abandon-unfinished=" + entry_value(record)}));
-                break;
-            case Way::GIVE_UP_ALL:
-                line = catalog_text(
-                    record.kind == OpenWork::Kind::ASIDE ? "open_work_way_give_up_kept" : "open_work_way_give_up_all",
-                    installer_command({"update", "--abandon-unfinished"}), record.kept);
-                break;
-        }
-        if (!line.empty()) text += "\n" + line;
-    }
-    return text;
-}
-
-// The "post" step as the run would have taken it: "execute", then "commit" or "rollback", each
-// command taken from the build description kept beside the record. Every action is found before the
-// first one runs; the run notes each step it took, so that its own post step does not take it again.
-bool run_post_actions(const std::vector<OpenWork::Action>& owed, Installer& installer, const std::string& recordPath) {
-    const std::vector<owed_actions::Found> actions = owed_actions::find(
-        installer.getComponentManager(), owed, recordPath, KeptBuilds(KeptBuilds::besideRecord(recordPath)));
-    const auto run_phase = [&actions](const char* phase) {
-        for (const owed_actions::Found& action : actions) {
-            if (action.owed.stage != phase) continue;
-            if (!action.command->execute() && action.command->critical) return false;
-        }
-        return true;
-    };
-    const bool passed = run_phase("execute");
-    run_phase(passed ? "commit" : "rollback");
-    if (passed)
-        for (const owed_actions::Found& action : actions) installer.noteTaken(action.key());
-    return passed;
-}
-
-void install_extensions(const OpenWork::Record& record, Repository& repository) {
+// The extensions of the entry, as the repository holds them now.
+cpkgs_t extensions_of(const OpenWork::Record& record, Repository& repository) {
     cpkgs_t list;
     for (const std::string& name : record.extensions) {
         const Package* found = nullptr;
@@ -250,12 +62,12 @@ void install_extensions(const OpenWork::Record& record, Repository& repository) 
         else
             list.push_back(found);
     }
-    ExtensionPackagesManager(&repository).install(list);
+    return list;
 }
 
 // Whether the run loaded a release of the product.
 bool product_loaded(const ComponentManager* components, const std::string& productId) {
-    return !base_component(components, productId).empty();
+    return !owed_words::base_component(components, productId).empty();
 }
 
 }  // namespace
@@ -301,57 +113,6 @@ OpenWorkFinisher::RunIntent OpenWorkFinisher::intentOf(const ComponentManager& c
     return intent;
 }
 
-namespace {
-
-// The ledger as the running run found it (web mode runs one job after another in one process).
-std::mutex runStartMutex;
-std::optional<OpenWork::Ledger> runStart;
-
-// The steps the entry owed as the run began; every step when the start of no run is known.
-unsigned owed_at_run_start(const OpenWork::Record& record) {
-    std::lock_guard<std::mutex> guard(runStartMutex);
-    if (!runStart) return ~0u;
-    unsigned steps = 0;
-    for (const OpenWork::Record& entry : *runStart)
-        if (OpenWork::sameEntry(entry, record)) steps |= entry.remaining;
-    return steps;
-}
-
-// The entry owed work as the run began under the command it names: an entry this run reopened with
-// its own command names this run's.
-bool left_by_earlier_run(const OpenWork::Record& record) {
-    std::lock_guard<std::mutex> guard(runStartMutex);
-    if (!runStart) return true;
-    return std::any_of(runStart->begin(), runStart->end(), [&record](const OpenWork::Record& entry) {
-        return OpenWork::sameEntry(entry, record) && entry.remaining != 0 && entry.command == record.command;
-    });
-}
-
-}  // namespace
-
-void OpenWorkFinisher::noteRunStart(std::optional<OpenWork::Ledger> ledger) {
-    std::lock_guard<std::mutex> guard(runStartMutex);
-    runStart = std::move(ledger);
-}
-
-std::string OpenWorkFinisher::entryName(const OpenWork::Record& record) {
-    if (record.kind == OpenWork::Kind::ASIDE) return catalog_text("open_work_name_kept", record.kept);
-    return catalog_text(is_removal(record) ? "open_work_name_removal" : "open_work_name_install", release_name(record));
-}
-
-std::string OpenWorkFinisher::refusal(const OpenWork::Record& record, const std::string& file, const std::string& why,
-                                      const std::optional<std::vector<Way>>& ways, const ComponentManager* components) {
-    const bool failed = !ways.has_value();
-    const std::vector<Way> named = ways ? *ways : owed_steps::failure_ways(record);
-    if (record.kind == OpenWork::Kind::ASIDE)
-        return catalog_text("open_work_kept_refused", record.kept, file, why) +
-               ways_text(record, named, failed, false, components);
-    const bool earlier = left_by_earlier_run(record);
-    return catalog_text(earlier ? "open_work_refused" : "open_work_refused_own", record.command, entryName(record),
-                        OpenWork::stepNames(record.remaining), file, why) +
-           ways_text(record, named, failed, !earlier, components);
-}
-
 OpenWorkFinisher::OpenWorkFinisher(Installer* installer_, Repository* repository_, MicroUpdateManager* patches_,
                                    const ComponentManager* components_, LedgerPen* pen_, owed_steps::GiveUp giveUp_)
     : writer(pen_),
@@ -386,8 +147,8 @@ std::vector<OpenWork::Record> OpenWorkFinisher::begin() {
         }
     }
     const OpenWork::Ledger ledger = pen().entries();
-    noteRunStart(ledger);
-    tellGivenUp(ledger, work.path(), giveUp);
+    owed_words::note_run_start(ledger);
+    owed_words::tell_given_up(ledger, work.path(), giveUp);
     std::vector<OpenWork::Record> owed;
     for (const OpenWork::Record& entry : ledger)
         if (entry.remaining != 0) owed.push_back(entry);
@@ -532,9 +293,14 @@ void OpenWorkFinisher::takePost(const OpenWork::Record& entry, OpenWork& work) {
     std::vector<OpenWork::Action> leaving;
     for (const OpenWork::Action& action : entry.postActions)
         (!action.component.empty() && removed.count(action.component) != 0 ? leaving : taking).push_back(action);
-    bool passed = true;
+    // Every action is found before the first one runs, each command taken from the build description
+    // kept beside the record; the run notes each step it took, so that its own post step does not
+    // take it again.
+    std::vector<owed_actions::Found> found;
     try {
-        passed = taking.empty() || run_post_actions(taking, *checked_pointer(installer), work.path());
+        if (!taking.empty())
+            found = owed_actions::find(checked_pointer(installer)->getComponentManager(), taking, work.path(),
+                                       KeptBuilds(KeptBuilds::besideRecord(work.path())));
     } catch (const owed_actions::not_found& missing) {
         // Nothing of it ran: the copy it needs is gone, so only a give-up or the product's removal
         // gets past it.
@@ -546,7 +312,9 @@ void OpenWorkFinisher::takePost(const OpenWork::Record& entry, OpenWork& work) {
         e.lines.assign(1, refusal(entry, work.path(), missing.getText(), ways, components));
         throw e;
     }
-    if (!passed) {
+    Bootstrapper::ActionList actions;
+    for (const owed_actions::Found& action : found) actions.push_back(action.command.get());
+    if (!step_bodies::post(entry, actions, leaving, pen())) {
         error e(4, 0, 0, 0);
         e << refusal(
             entry, work.path(),
@@ -554,13 +322,8 @@ void OpenWorkFinisher::takePost(const OpenWork::Record& entry, OpenWork& work) {
             std::nullopt, components);
         throw e;
     }
-    if (leaving.empty()) {
-        took(entry, OpenWork::POST);
-    } else if (!taking.empty()) {
-        OpenWork::Record left = entry;
-        left.postActions = leaving;
-        pen().opened(left);
-    }
+    for (const owed_actions::Found& action : found) installer->noteTaken(action.key());
+    if (leaving.empty()) told(OpenWork::POST);
 }
 
 unsigned OpenWorkFinisher::take(const OpenWork::Record& entry, unsigned steps) {
@@ -575,19 +338,13 @@ unsigned OpenWorkFinisher::take(const OpenWork::Record& entry, unsigned steps) {
     }
     if (steps & OpenWork::POST) takePost(entry, work);
     if (steps & OpenWork::EXTENSIONS) {
-        if (!is_removal(entry)) install_extensions(entry, repo);
-        took(entry, OpenWork::EXTENSIONS);
+        step_bodies::extensions(entry, is_removal(entry) ? cpkgs_t() : extensions_of(entry, repo), repo, pen());
+        told(OpenWork::EXTENSIONS);
     }
     if (steps & OpenWork::RECORD) {
         // The record of installed patches names what is installed: a removed release leaves it.
-        if (!entry.productId.empty()) {
-            if (is_removal(entry))
-                MUInstalledDB::instance().removeProduct(entry.productId, entry.version);
-            else
-                MUInstalledDB::instance().addProduct(entry.productId, entry.version);
-        }
-        MUInstalledDB::instance().flush();
-        took(entry, OpenWork::RECORD);
+        step_bodies::record(entry, {{entry.productId, entry.version, is_removal(entry)}}, pen());
+        told(OpenWork::RECORD);
     }
     const unsigned patchSteps = steps & (OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS);
     if (patchSteps != 0 && is_removal(entry)) {
@@ -605,7 +362,7 @@ unsigned OpenWorkFinisher::take(const OpenWork::Record& entry, unsigned steps) {
             throw;
         } catch (error& e) {
             forget_patch_step_done();
-            throw followUpRefusal(e, work);
+            throw owed_words::follow_up_refusal(e, work);
         }
         forget_patch_step();
         if ((work.remaining() & OpenWork::PATCHES) == 0) told(OpenWork::PATCHES);
@@ -624,7 +381,7 @@ void OpenWorkFinisher::removeWhatIsLeft(const OpenWork::Record& entry, const std
     for (const std::string& name : present)
         checked_pointer(model)->additionalPackages.push_back(repo.addRemoverFor(name));
     if (is_removal(entry)) installer->takeOver(entry);
-    Log::Line(0) << catalog_text("open_work_left_removed_now", entryName(entry), joined(present));
+    Log::Line(0) << catalog_text("open_work_left_removed_now", entry_name(entry), joined(present));
 }
 
 void OpenWorkFinisher::bringToRelease(const std::vector<std::pair<std::string, std::string>>& missing) {
@@ -675,7 +432,7 @@ void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held he
             // Nothing of it can be done any more, as dpkg shows: no give-up is needed.
             pen().dropped(entry);
             Log::Line(0) << catalog_text(
-                held == Held::NEWER_RELEASE ? "open_work_moot_newer" : "open_work_moot_removed", entryName(entry),
+                held == Held::NEWER_RELEASE ? "open_work_moot_newer" : "open_work_moot_removed", entry_name(entry),
                 OpenWork::stepNames(entry.remaining), held_list(entry, lastStates));
             return;
         case Transition::REPLACE: {
@@ -693,7 +450,7 @@ void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held he
             else
                 how = catalog_text("open_work_written_off_release", intent.installsVersion);
             if (command == Command::REMOVE) removeWhatIsLeft(entry, present);
-            Log::Line(0) << catalog_text("open_work_written_off", entryName(entry),
+            Log::Line(0) << catalog_text("open_work_written_off", entry_name(entry),
                                          OpenWork::stepNames(entry.remaining), how);
             return;
         }
@@ -704,7 +461,7 @@ void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held he
             // The run's patch step leaves the patches of this release alone, and only those.
             if (patches != nullptr && (entry.remaining & OpenWork::PATCHES) != 0)
                 patches->leaveUnpatched(entry.productId, entry.version);
-            Log::Line(0) << catalog_text(web_mode() ? "web_log_abandoned" : "open_work_abandoned", entryName(entry),
+            Log::Line(0) << catalog_text(web_mode() ? "web_log_abandoned" : "open_work_abandoned", entry_name(entry),
                                          OpenWork::stepNames(entry.remaining), file);
             return;
         case Transition::REFUSE:
@@ -718,19 +475,9 @@ void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held he
 
 void OpenWorkFinisher::refuseState(const OpenWork::Record& entry, unsigned next, Held held,
                                    const std::vector<Way>& ways) const {
-    std::string why;
-    if (entry.kind == OpenWork::Kind::ASIDE)
-        why = catalog_text("open_work_kept_unknown");
-    else if (is_removal(entry))
-        why =
-            catalog_text("open_work_removal_held", held_list(entry, lastStates), OpenWork::stepNames(entry.remaining));
-    else if (held == Held::REMOVED || held == Held::CONFIG_FILES)
-        why = catalog_text("open_work_install_not_there", held_list(entry, lastStates), package_names(entry.packages));
-    else
-        why = catalog_text("open_work_install_held", held_list(entry, lastStates), OpenWork::stepNames(next),
-                           entry.version, package_names(entry.packages));
     error e(2, 1, 1, 1);
-    e << refusal(entry, OpenWork().path(), why, ways, components);
+    e << owed_words::refusal(entry, OpenWork().path(), owed_words::state_why(entry, next, held, lastStates), ways,
+                             components);
     throw e;
 }
 
@@ -742,68 +489,6 @@ void OpenWorkFinisher::checkOwnStep(const OpenWork::Record& entry, unsigned step
                  << " needs: " << owed_steps::name_of(now);
     refuseState(entry, step, now,
                 decision.transition == Transition::REFUSE ? decision.ways : owed_steps::failure_ways(entry.kind));
-}
-
-error OpenWorkFinisher::followUpRefusal(const error& failure, OpenWork& work) {
-    // The entry that owes the follow-up that failed names it; the failure's own words are its why.
-    for (const OpenWork::Record& entry : work.entries()) {
-        const unsigned owed = entry.remaining & (OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS);
-        if (owed == 0) continue;
-        // Its class and flags stay the failure's; its words are the refusal's, which names the ways
-        // out: no words about packages not installed, as the package step is over.
-        error e(failure);
-        e.e_rep = e.e_sys = e.e_supp = 0;
-        const std::string why =
-            (owed_at_run_start(entry) & owed) != 0
-                ? catalog_text("open_work_step_failed", OpenWork::stepNames(owed), failure.getText())
-                : catalog_text("open_work_follow_up_failed", failure.getText());
-        e.lines.assign(1, refusal(entry, work.path(), why));
-        return e;
-    }
-    return failure;
-}
-
-namespace {
-
-// A patch step given up is taken by a run's own patch step, which applies the patches due with their
-// follow-ups: told as such, not as left to the admin. Follow-ups given up after their patch was
-// applied are not taken again.
-std::vector<std::string> given_up_lines(const OpenWork::Ledger& ledger, const std::string& file,
-                                        bool runPatches = false) {
-    std::vector<std::string> lines;
-    for (const OpenWork::Record& entry : ledger) {
-        if (entry.givenUp == 0) continue;
-        const unsigned taken = runPatches && (entry.givenUp & OpenWork::PATCHES) != 0
-                                   ? entry.givenUp & (OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS)
-                                   : 0;
-        const unsigned left = entry.givenUp & ~taken;
-        const std::vector<std::string> actions = owed_actions::commands_of(entry.givenUpActions, file);
-        if (left != 0)
-            lines.push_back(catalog_text(web_mode() ? "web_log_given_up" : "open_work_given_up", release_name(entry),
-                                         OpenWork::stepNames(left), file,
-                                         actions.empty() ? std::string("none") : joined(actions),
-                                         installer_command({"update", "--clear-abandoned"})));
-        if (taken != 0)
-            lines.push_back(
-                catalog_text("open_work_given_up_taken_now", release_name(entry), OpenWork::stepNames(taken)));
-    }
-    return lines;
-}
-
-}  // namespace
-
-void OpenWorkFinisher::tellGivenUp(const OpenWork::Ledger& ledger, const std::string& file,
-                                   const owed_steps::GiveUp& giveUp) {
-    // The run applies the patches with its own patch step, unless it skips it or gives up owed
-    // patches now.
-    const bool givesUpPatches = std::any_of(ledger.begin(), ledger.end(), [&giveUp](const OpenWork::Record& entry) {
-        const bool named =
-            giveUp.which == owed_steps::GiveUp::Which::ALL ||
-            (giveUp.which == owed_steps::GiveUp::Which::ONE && owed_steps::names_entry(giveUp.entry, entry));
-        return named && (entry.remaining & OpenWork::PATCHES) != 0;
-    });
-    for (const std::string& line : given_up_lines(ledger, file, !OptionValues::instance().skipPatch && !givesUpPatches))
-        Log::Line(0) << line;
 }
 
 std::vector<std::string> OpenWorkFinisher::ledgerWords(Repository& repository) {
@@ -827,7 +512,7 @@ std::vector<std::string> OpenWorkFinisher::ledgerWords(Repository& repository) {
                                              release_name(entry), steps));
                 break;
             case Transition::WRITE_OFF:
-                lines.push_back(catalog_text("open_work_pending_moot", entryName(entry), steps,
+                lines.push_back(catalog_text("open_work_pending_moot", entry_name(entry), steps,
                                              held_list(entry, reader.lastStates)));
                 break;
             default:
@@ -839,7 +524,7 @@ std::vector<std::string> OpenWorkFinisher::ledgerWords(Repository& repository) {
                 break;
         }
     }
-    for (std::string& line : given_up_lines(ledger, work.path())) lines.push_back(std::move(line));
+    for (std::string& line : owed_words::given_up_lines(ledger, work.path())) lines.push_back(std::move(line));
     return lines;
 }
 

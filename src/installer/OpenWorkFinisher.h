@@ -2,7 +2,8 @@
 // entry, each taken only once dpkg holds what it needs (the run's step table gives the order,
 // installer/OwedSteps.h decides). An entry whose state shows it moot is written off; one that the
 // run's own work removes or replaces is written off by that work; the admin may give it up; every
-// other state is refused through the one refusal, which says what dpkg holds and the ways out.
+// other state is refused through the one refusal, which says what dpkg holds and the ways out
+// (its words are installer/OwedWorkWords.h's).
 #pragma once
 
 #include <map>
@@ -82,29 +83,9 @@ public:
     // For a run that changes nothing: one line for each entry, in the words the next run would
     // say of it (dpkg is read through the repository); changes nothing.
     static void tellPending(Repository& repository);
-    // The refusal of a run because of an entry: what was left, why this run cannot go on (`why`,
-    // one line or more) and the ways out, each a command to paste (by default those of a step that
-    // failed). An entry that owed nothing when this run began was left by this run: the refusal
-    // says so, and not that an earlier run left it. The component manager names the product's
-    // components where it loaded them (may be null).
-    static std::string refusal(const OpenWork::Record& record, const std::string& file, const std::string& why,
-                               const std::optional<std::vector<owed_steps::Way>>& ways = std::nullopt,
-                               const ComponentManager* components = nullptr);
-    // What the ledger owed when this run began; none (the start of no run known) makes every entry
-    // an earlier run's.
-    static void noteRunStart(std::optional<OpenWork::Ledger> ledger);
-    // One line for each entry with steps given up: named by every run until the admin clears them.
-    static void tellGivenUp(const OpenWork::Ledger& ledger, const std::string& file,
-                            const owed_steps::GiveUp& giveUp = {});
     // A line for each entry that owes work (with what the next update does of it, as dpkg holds its
     // packages now) and each that gave some up: what a listing or a status query shows.
     static std::vector<std::string> ledgerWords(Repository& repository);
-    // A failing patch follow-up, as the refusal of the entry that owes it.
-    static error followUpRefusal(const error& failure, OpenWork& work);
-    // This program's command line with the words and the run's own source, as the admin pastes it.
-    static std::string installerCommand(const std::vector<std::string>& words);
-    // "installation of velmo 18.5.0", "removal of velmo 18.5.0": what an entry is of.
-    static std::string entryName(const OpenWork::Record& record);
 
 private:
     // The entry with the packages of its product's release that it does not name.

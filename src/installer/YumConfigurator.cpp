@@ -567,7 +567,7 @@ void YumConfigurator::installYumFromSource(LedgerPen& pen) {
         InstallRPM installer(&systemRepository, &components, nullptr);
         installer.resolve();
         installer.checkPackageSet(options.holdPackages);
-        installer.install(false, pen);
+        installer.installWhole(false, pen);
         Log::Line(0) << "Yum was successfully installed/upgraded.";
     }
     runSources.reloadSysRpmSource();

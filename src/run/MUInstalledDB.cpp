@@ -208,6 +208,18 @@ void MUInstalledDB::setInstalled(const MUPatch& patch) {
     dirty = true;
 }
 
+void MUInstalledDB::record(const std::vector<Release>& releases) {
+    for (const Release& release : releases) {
+        if (release.productId.empty()) continue;
+        // Its patches went with a removed release, and a later installation of it gets them again.
+        if (release.removed)
+            removeProduct(release.productId, release.version);
+        else
+            addProduct(release.productId, release.version);
+    }
+    flush();
+}
+
 void MUInstalledDB::removeProduct(const std::string& id, const std::string& version) {
     auto it = find(id, version);
     if (it == products.end()) return;

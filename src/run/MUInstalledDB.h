@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/Version.h"
 
@@ -42,6 +43,15 @@ public:
     product_t& prod(const std::string& id, const std::string& version,
                     std::optional<boost::posix_time::ptime> installedAt = std::nullopt);
     void addProduct(const std::string& id, const std::string& version);
+    // A release that the record holds from now on, or forgets (removed).
+    struct Release {
+        std::string productId;
+        std::string version;
+        bool removed = false;
+        bool operator==(const Release&) const = default;
+    };
+    // Each release added or forgotten (one without a product is skipped), then the file written.
+    void record(const std::vector<Release>& releases);
     void setInstalled(const MUPatch& patch);
     // Forgets the product version and its patches: it is no longer installed.
     void removeProduct(const std::string& id, const std::string& version);

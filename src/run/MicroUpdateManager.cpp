@@ -455,25 +455,24 @@ void MicroUpdateManager::restartPanelService() {
     }
 }
 
-void MicroUpdateManager::cleanInstalledMUDB(const BuildManager* buildManager, LedgerPen& pen) {
+std::vector<MUInstalledDB::Release> MicroUpdateManager::recordedReleases(const BuildManager* buildManager) const {
     struct V : BuildManager::Visitor {
         explicit V(const ComponentManager& c) : components(c) {}
         void visitRelease(std::shared_ptr<Release> release) override {
             if (!release->selected) return;
             const std::string version(release->version.version());
             if (release_removed(components, release.get()))
-                // Its patches went with it, and a later installation of the release gets them again.
-                MUInstalledDB::instance().removeProduct(release->product->id, version);
+                releases.push_back({release->product->id, version, true});
             else if (release->isInstalled())
-                MUInstalledDB::instance().addProduct(release->product->id, version);
+                releases.push_back({release->product->id, version, false});
         }
         void visitAddon(Addon*) override {}
         void visitBuild(Build*) override {}
         const ComponentManager& components;
+        std::vector<MUInstalledDB::Release> releases;
     } v(*componentManager);
     buildManager->accept(v);
-    MUInstalledDB::instance().flush();
-    pen.happened(OpenWork::RECORD);
+    return v.releases;
 }
 
 std::shared_ptr<MUPatch> MicroUpdateManager::getLatestPatch(const std::string& productId,

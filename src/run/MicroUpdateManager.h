@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/ProgressValue.h"
+#include "run/MUInstalledDB.h"
 #include "run/MUPatch.h"
 #include "sources/FileFetcher.h"
 
@@ -79,7 +80,9 @@ public:
     // The product's post-patch actions, then the record that only the restart is owed for it.
     void followUp(const ProductPatches& entry, const std::shared_ptr<Build>& build, LedgerPen& pen);
     void restartPanelService();
-    void cleanInstalledMUDB(const BuildManager* buildManager, LedgerPen& pen);
+    // The releases of the run that the record of installed patches holds from now on (installed) or
+    // forgets (removed).
+    std::vector<MUInstalledDB::Release> recordedReleases(const BuildManager* buildManager) const;
     // The owed marks that microupdates.xml of an earlier version holds move into the ledger, once.
     void foldOwedMarks(LedgerPen& pen);
     std::shared_ptr<MUPatch> getLatestPatch(const std::string& productId, const std::string& version) const;

@@ -13,6 +13,7 @@
 #include "components/QzComponent.h"
 #include "installer/OpenWorkFinisher.h"
 #include "installer/OwedActions.h"
+#include "installer/OwedWorkWords.h"
 #include "inventory/Build.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Release.h"
@@ -307,7 +308,7 @@ WebWaysWords web_ways_words(const OpenWork::Record& entry, const WebWays& ways, 
                 words.giveUp = true;
                 const bool button = failurePage && giveUpButton;
                 const std::string command =
-                    button ? std::string() : OpenWorkFinisher::installerCommand({"update", "--abandon-unfinished"});
+                    button ? std::string() : owed_words::installer_command({"update", "--abandon-unfinished"});
                 if (aside)
                     parts.push_back(button ? catalog_text("web_way_give_up_kept_button", entry.kept)
                                            : catalog_text("web_way_give_up_kept_server", entry.kept, command));

@@ -58,8 +58,7 @@ int main(int argc, char** argv) {
     struct DescriptionsOwner {
         std::vector<std::shared_ptr<Build>>& builds;
         ~DescriptionsOwner() {
-            for (const auto& build : builds)
-                build->releaseDescriptions();
+            for (const auto& build : builds) build->releaseDescriptions();
         }
     } descriptionsOwner{builds};
     std::vector<std::string> specs;

@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
             std::remove(OpenWork().path().c_str());
             // The steps of the ledger are written as a run\'s pen writes them.
             LedgerPen pen = LedgerTestPen::make();
-            installer->install(false, pen);
+            installer->installWhole(false, pen);
             std::cout << "installed\n";
         }
         for (const std::string& name : names) {

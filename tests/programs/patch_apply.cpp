@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         manager.loadReleasePatches(build);
         // The steps of the ledger are written as a run\'s pen writes them.
         LedgerPen pen = LedgerTestPen::make();
-        manager.cleanInstalledMUDB(&inventory, pen);
+        MUInstalledDB::instance().record(manager.recordedReleases(&inventory));
         TimeReport report;
         const bool patched = manager.installPatches(nullptr, nullptr, pen);
         if (patched) report.report(&inventory, nullptr, true);

@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         // This program drives the package back end alone: what an earlier case left owed is no
         // installation of its own to finish (the flows finish it first).
         std::remove(OpenWork().path().c_str());
-        installer->install(false, pen);
+        installer->installWhole(false, pen);
         std::set<std::string> installed;
         for (const Package* p : repository->packages)
             if (p->getType() == 's') installed.insert(printed(*p));

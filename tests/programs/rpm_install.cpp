@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         std::remove(OpenWork().path().c_str());
         // The steps of the ledger are written as a run\'s pen writes them.
         LedgerPen pen = LedgerTestPen::make();
-        installer.install(false, pen);
+        installer.installWhole(false, pen);
     } catch (const error& e) {
         std::istringstream text(e.getText());
         for (std::string line; std::getline(text, line);) std::cout << "error=" << line << "\n";

@@ -2,6 +2,7 @@
 // row's answer does to the rest of the run, a refusal and a stop.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ public:
     std::string failing;
     bool failingStops = false;
     bool failingLogged = false;
+    // A stop comes while the package tool runs.
+    bool stopInTool = false;
 
     std::string journal() const {
         std::string text;
@@ -76,9 +79,17 @@ public:
     void readyPackageTool(LedgerPen&) override { note("ready"); }
     void keepStatusServer() override { note("keep status"); }
     void repairPackageSystem() override { note("repair"); }
-    void install(const engine::Plan&, bool systemOnly, LedgerPen&) override {
+    void install(const engine::Plan&, bool systemOnly, LedgerPen&, WholeSteps& whole) override {
+        whole.packages("");
         note(systemOnly ? "install system" : "install");
+        if (!stopInTool) return;
+        // A stop while the package tool runs.
+        package_tool_starting();
+        request_interruption(SIGINT);
+        check_interruption();
     }
+    void post(LedgerPen&) override { note("post"); }
+    void extensions(LedgerPen&) override { note("extensions"); }
     void startTiming() override { note("timing"); }
     void reportTime(bool withComponents, bool succeeded) override {
         note(std::string("time ") + (withComponents ? "run " : "patches ") + (succeeded ? "ok" : "failed"));
@@ -133,7 +144,7 @@ TEST_F(RunRows, ARunWithPackagesTakesEveryRowInTheTablesOrder) {
     EXPECT_EQ(Outcome::INSTALLED, engine::run(parts, frontEnd, pen));
     EXPECT_EQ(parts.journal(),
               "confirm, finish, resolve, covered, hold velmo-core, report tool, settings, ready, keep status, repair, "
-              "timing, install, time run ok, forget details, record, timing, patches, owed?");
+              "timing, install, post, extensions, time run ok, forget details, record, timing, patches, owed?");
     EXPECT_TRUE(log.has("The changes were applied successfully."));
 }
 
@@ -163,7 +174,7 @@ TEST_F(RunRows, EachAnswerLeadsTheRestOfTheRun) {
          "confirm, finish, resolve, covered, owed?", Outcome::STOPPED},
         {"a listing finishes nothing: the configuration waits for the repair", false, true, false, false, 0, true,
          "resolve, covered, hold -, report tool, confirm, settings, ready, keep status, repair, timing, install, "
-         "time run ok, forget details, record, timing, patches",
+         "post, extensions, time run ok, forget details, record, timing, patches",
          Outcome::INSTALLED},
         {"a listing that resolves nothing changes nothing before the patches", false, false, false, false, 0, true,
          "resolve, covered, confirm, timing, patches", Outcome::NOTHING},
@@ -278,7 +289,7 @@ TEST_F(RunRows, SettingsAndTheReadyPackageToolAreRowsAfterTheChecks) {
     };
     const char* const whole =
         "confirm, finish, %scovered, hold -, report tool, settings, ready, keep status, repair, timing, install, "
-        "time run ok, forget details, record, timing, patches, owed?";
+        "post, extensions, time run ok, forget details, record, timing, patches, owed?";
     const auto with = [whole](const char* resolve) {
         std::string text = whole;
         return text.replace(text.find("%s"), 2, resolve);
@@ -335,9 +346,10 @@ TEST_F(RunRows, TheRepairRowKeepsTheStatusServerAndRepairs) {
     EXPECT_EQ("keep status, repair", parts.journal());
 }
 
-// The install row installs as the front end asks and writes the time statistics: a failure (or a
-// stop) is recorded as failed and goes on, the installed details are then not forgotten.
-TEST_F(RunRows, TheInstallRowRecordsHowTheInstallationEnded) {
+// The package step, its post actions and its extensions are rows of their own, timed together: a
+// failure (or a stop) in any of them is recorded as failed and ends the run there, the installed
+// details then not forgotten; once they all passed, the time is recorded before the record row.
+TEST_F(RunRows, ThePackageStepAndItsRowsAreTimedAsOne) {
     struct Case {
         const char* what;
         bool systemOnly;
@@ -345,11 +357,17 @@ TEST_F(RunRows, TheInstallRowRecordsHowTheInstallationEnded) {
         bool stops;
         const char* journal;
     };
+    const char* const before =
+        "confirm, finish, resolve, covered, hold -, report tool, settings, ready, keep status, repair, ";
     const Case cases[] = {
-        {"installed", false, "", false, "timing, install, time run ok, forget details"},
-        {"the system part only", true, "", false, "timing, install system, time run ok, forget details"},
-        {"failed", false, "install", false, "timing, install, time run failed"},
-        {"stopped", false, "install", true, "timing, install, time run failed"},
+        {"installed", false, "", false,
+         "timing, install, post, extensions, time run ok, forget details, record, timing, patches, owed?"},
+        {"the system part only", true, "", false,
+         "timing, install system, post, extensions, time run ok, forget details, record, timing, patches, owed?"},
+        {"the package step failed", false, "install", false, "timing, install, time run failed"},
+        {"stopped in the package step", false, "install", true, "timing, install, time run failed"},
+        {"the post actions failed", false, "post", false, "timing, install, post, time run failed"},
+        {"the extensions failed", false, "extensions", false, "timing, install, post, extensions, time run failed"},
     };
     for (const Case& c : cases) {
         FakeParts fake;
@@ -357,22 +375,37 @@ TEST_F(RunRows, TheInstallRowRecordsHowTheInstallationEnded) {
         fake.failingStops = c.stops;
         engine::FrontEnd installing;
         installing.systemOnly = c.systemOnly;
-        engine::RunState run{fake, installing, pen, plan_of(true)};
-        if (std::string(c.failing).empty()) {
-            EXPECT_EQ(Next::GO_ON, engine::install_row(run)) << c.what;
-        } else if (c.stops) {
-            EXPECT_THROW(engine::install_row(run), interruption) << c.what;
-        } else {
-            EXPECT_THROW(engine::install_row(run), error) << c.what;
-        }
-        EXPECT_EQ(c.journal, fake.journal()) << c.what;
+        if (std::string(c.failing).empty())
+            EXPECT_EQ(Outcome::INSTALLED, engine::run(fake, installing, pen)) << c.what;
+        else if (c.stops)
+            EXPECT_THROW(engine::run(fake, installing, pen), interruption) << c.what;
+        else
+            EXPECT_THROW(engine::run(fake, installing, pen), error) << c.what;
+        EXPECT_EQ(before + std::string(c.journal), fake.journal()) << c.what;
     }
 }
 
+// Once the package tool has started, a stop waits for the rows that belong with the package step
+// (its post actions, its extensions) and takes effect before the record row: the run ends with it,
+// timed as failed.
+TEST_F(RunRows, AStopInThePackageToolWaitsForThePostActionsAndTheExtensions) {
+    reset_interruption();
+    parts.stopInTool = true;
+    EXPECT_THROW(engine::run(parts, frontEnd, pen), interruption);
+    reset_interruption();
+    EXPECT_EQ(
+        "confirm, finish, resolve, covered, hold -, report tool, settings, ready, keep status, repair, timing, "
+        "install, "
+        "post, extensions, time run failed",
+        parts.journal());
+}
+
+// The record row comes once the package step has ended whole: its time is written first, and the
+// installed details read before it are forgotten.
 TEST_F(RunRows, TheRecordRowRecordsWhatIsInstalled) {
     engine::RunState run = state(plan_of(true));
     EXPECT_EQ(Next::GO_ON, engine::record_row(run));
-    EXPECT_EQ("record", parts.journal());
+    EXPECT_EQ("time run ok, forget details, record", parts.journal());
 }
 
 // The patch row: it runs whatever was given up (the patch step skips the releases given up); a failing follow-up

@@ -172,7 +172,7 @@ TEST_F(InstallUp2dateTest, InstallSequenceResolvesOnceAndLeavesTheDownloadToUp2d
             EXPECT_STREQ(e.getClassName(), "internal");
             EXPECT_NE(e.getText().find("InstallUp2date.cpp"), std::string::npos) << e.getText();
             log.clear();
-            installer.install(false, test_pen());
+            installer.installWhole(false, test_pen());
             EXPECT_EQ(read_file("/tmp/calls"), "up2date-nox --nosig velmo-core\n");
             EXPECT_FALSE(log.has("Install command successfully completed"));
         },

@@ -24,6 +24,7 @@
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/OpenWorkFinisher.h"
 #include "installer/OwedActions.h"
+#include "installer/OwedWorkWords.h"
 #include "installer/YumConfigurator.h"
 #include "installer/auto_configurator.h"
 #include "inventory/Build.h"
@@ -279,7 +280,7 @@ TEST_F(InstallSequenceTest, SystemOnlyRunsSkipActionsAndProductPackages) {
         JournalInstaller installer(&scenario.repository, &components, journal);
         installer.setIgnoreSystemOnly(c.ignoreSystemOnly);
         installer.resolved() = scenario.list({"prod-1.x86_64", "upd-1.x86_64"});
-        installer.install(c.systemOnly, test_pen());
+        installer.installWhole(c.systemOnly, test_pen());
         EXPECT_EQ(c.journal, journalText());
         EXPECT_TRUE(scenario.log.has("Install command successfully completed"));
     }
@@ -289,7 +290,7 @@ TEST_F(InstallSequenceTest, BootstrapperPackagesGoInBeforeThePrepActions) {
     JournalInstaller installer(&scenario.repository, &components, journal);
     installer.bootstrap() = scenario.list({"boot-1.x86_64"});
     installer.resolved() = scenario.list({"boot-1.x86_64", "prod-1.x86_64"});
-    installer.install(false, test_pen());
+    installer.installWhole(false, test_pen());
     EXPECT_EQ("rpm -U 'boot-1.rpm' \nprep\nrpm -U 'prod-1.rpm' \npost\n", journalText());
 }
 
@@ -321,16 +322,16 @@ TEST_F(InstallSequenceTest, OnlyAFailedPackageStepRollsThePackagesBack) {
         installer.codes = {c.rpmCode};
         installer.resolved() = scenario.list({"prod-1.x86_64"});
         try {
-            installer.install(false, test_pen());
+            installer.installWhole(false, test_pen());
             FAIL() << "the failure was not passed on";
         } catch (const error& e) {
             std::string text = c.text;
             if (text.empty()) {
                 const std::optional<OpenWork::Record> owed = OpenWork().read();
                 ASSERT_TRUE(owed.has_value());
-                text = OpenWorkFinisher::refusal(*owed, OpenWork().path(),
-                                                 catalog_text("open_work_post_failed", owed_actions::failure_text()),
-                                                 std::nullopt, &components) +
+                text = owed_words::refusal(*owed, OpenWork().path(),
+                                           catalog_text("open_work_post_failed", owed_actions::failure_text()),
+                                           std::nullopt, &components) +
                        "\n";
                 EXPECT_EQ(std::string::npos, e.getReport().find("Not all packages were installed"));
             }
@@ -355,7 +356,7 @@ TEST_F(InstallSequenceTest, TheRecordOfAnUnfinishedRunHoldsItsCommandReadyToPast
     const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
     JournalInstaller installer(&scenario.repository, &components, journal);
     installer.resolved() = scenario.list({"prod-1.x86_64"});
-    EXPECT_THROW(installer.install(false, test_pen()), error);
+    EXPECT_THROW(installer.installWhole(false, test_pen()), error);
     saved_argc = savedCount;
     saved_argv = savedVector;
     const std::optional<OpenWork::Record> left = OpenWork().read();
@@ -378,7 +379,7 @@ TEST_F(InstallSequenceTest, AnEntryOfAnotherReleaseStaysBeside) {
     const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
     JournalInstaller installer(&scenario.repository, &components, journal);
     installer.resolved() = scenario.list({"prod-1.x86_64"});
-    installer.install(false, test_pen());
+    installer.installWhole(false, test_pen());
     EXPECT_NE("", journalText());
     const OpenWork::Ledger ledger = OpenWork().entries();
     ASSERT_EQ(2u, ledger.size());
@@ -442,7 +443,7 @@ TEST_F(InstallSequenceTest, AStopWhileThePackageToolRunsTakesEffectAfterTheWhole
             installer.resolved() = scenario.list({"boot-1.x86_64", "prod-1.x86_64"});
         }
         try {
-            installer.install(false, test_pen());
+            installer.installWhole(false, test_pen());
             ADD_FAILURE() << "the stop was lost";
         } catch (const interruption& e) {
             EXPECT_EQ("Interrupted by signal INT\n", e.getText());
@@ -488,7 +489,7 @@ TEST_F(InstallSequenceTest, AFailedDownloadChangesNothingAndOwesNothing) {
         installer.failure = c.failure;
         installer.resolved() = scenario.list({"prod-1.x86_64"});
         try {
-            installer.install(false, test_pen());
+            installer.installWhole(false, test_pen());
             FAIL() << "the failure was not passed on";
         } catch (const error& e) {
             EXPECT_TRUE(e.hasFlag(error::FLAG_NOTHING_CHANGED));
@@ -507,7 +508,7 @@ TEST_F(InstallSequenceTest, AFailedDownloadChangesNothingAndOwesNothing) {
     installer.codes = {1};
     installer.resolved() = scenario.list({"prod-1.x86_64"});
     try {
-        installer.install(false, test_pen());
+        installer.installWhole(false, test_pen());
         FAIL() << "the failure was not passed on";
     } catch (const error& e) {
         EXPECT_FALSE(e.hasFlag(error::FLAG_NOTHING_CHANGED));

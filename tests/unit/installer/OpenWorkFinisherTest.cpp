@@ -17,6 +17,7 @@
 #include "components/ComponentsTestSupport.h"
 #include "components/QzComponent.h"
 #include "installer/OpenWorkFinisher.h"
+#include "installer/OwedWorkWords.h"
 #include "inventory/Release.h"
 #include "packages/PackagesTestSupport.h"
 
@@ -25,8 +26,8 @@ namespace {
 // The ways out are commands to paste: the real ones, never a placeholder; the entry's own give-up
 // names its release.
 TEST(OpenWorkFinisherPolicy, TheRefusalNamesTheRunTheStepsTheFileAndEveryWayOut) {
-    const std::string text = OpenWorkFinisher::refusal(owed_entry("velmo", "18.5.0"), "/root/.setwright/open-work",
-                                                       "The owed post actions failed again: boom");
+    const std::string text = owed_words::refusal(owed_entry("velmo", "18.5.0"), "/root/.setwright/open-work",
+                                                 "The owed post actions failed again: boom");
     for (const char* part :
          {"installer install velmo 18.5.0 --components base", "the installation of velmo 18.5.0",
           "post actions, record of what is installed, patches", "/root/.setwright/open-work",
@@ -38,7 +39,7 @@ TEST(OpenWorkFinisherPolicy, TheRefusalNamesTheRunTheStepsTheFileAndEveryWayOut)
     OpenWork::Record removal = owed_entry("velmo", "18.5.0");
     removal.kind = OpenWork::Kind::REMOVAL;
     removal.command = "installer remove --components base";
-    const std::string removed = OpenWorkFinisher::refusal(removal, "/root/.setwright/open-work", "boom");
+    const std::string removed = owed_words::refusal(removal, "/root/.setwright/open-work", "boom");
     for (const char* part : {"the removal of velmo 18.5.0", "installer remove --components base (it removes"})
         EXPECT_NE(std::string::npos, removed.find(part)) << part << " missing in:\n" << removed;
     EXPECT_EQ(std::string::npos, removed.find("installation of")) << removed;
@@ -72,15 +73,15 @@ TEST(OpenWorkFinisherPolicy, TheRefusalTellsWhetherThisRunOrAnEarlierOneLeftTheE
     const std::string earlier = "An earlier run (" + velmo.command + ")";
     const std::string own = "This run (" + velmo.command + ")";
     for (const Case& c : cases) {
-        OpenWorkFinisher::noteRunStart(c.atStart);
-        const std::string text = OpenWorkFinisher::refusal(velmo, "/root/.setwright/open-work", "boom");
+        owed_words::note_run_start(c.atStart);
+        const std::string text = owed_words::refusal(velmo, "/root/.setwright/open-work", "boom");
         EXPECT_EQ(c.earlier, text.rfind(earlier, 0) == 0) << c.what << ":\n" << text;
         EXPECT_EQ(!c.earlier, text.rfind(own, 0) == 0) << c.what << ":\n" << text;
         EXPECT_EQ(c.earlier, text.find("earlier") != std::string::npos) << c.what << ":\n" << text;
         for (const char* part : {"/root/.setwright/open-work", "boom", "installer update", "--abandon-unfinished"})
             EXPECT_NE(std::string::npos, text.find(part)) << c.what << ": " << part;
     }
-    OpenWorkFinisher::noteRunStart(std::nullopt);
+    owed_words::note_run_start(std::nullopt);
 }
 
 // A patch follow-up that fails is told as the refusal of the entry that owes it: the first time as
@@ -109,8 +110,8 @@ TEST(OpenWorkFinisherPolicy, AFailingPatchFollowUpIsToldAsTheRefusalOfItsEntry) 
         {"no run start known", std::nullopt, "An earlier run (", "failed again: "},
     };
     for (const Case& c : cases) {
-        OpenWorkFinisher::noteRunStart(c.atStart);
-        const error told = OpenWorkFinisher::followUpRefusal(failure, work);
+        owed_words::note_run_start(c.atStart);
+        const error told = owed_words::follow_up_refusal(failure, work);
         const std::string report = told.getReport();
         EXPECT_EQ(0u, report.rfind(c.head, 0)) << c.what << ":\n" << report;
         EXPECT_NE(std::string::npos, report.find(std::string(c.why) + failure.getText())) << c.what << ":\n" << report;
@@ -121,11 +122,11 @@ TEST(OpenWorkFinisherPolicy, AFailingPatchFollowUpIsToldAsTheRefusalOfItsEntry) 
         EXPECT_EQ(4, told.e_class) << c.what;
         EXPECT_TRUE(told.hasFlag(error::FLAG_EXPECTED)) << c.what;
     }
-    OpenWorkFinisher::noteRunStart(std::nullopt);
+    owed_words::note_run_start(std::nullopt);
 
     // Without an entry that owes a patch step the failure stays as it is.
     work.close(velmo, test_ledger_key());
-    EXPECT_EQ(failure.getReport(), OpenWorkFinisher::followUpRefusal(failure, work).getReport());
+    EXPECT_EQ(failure.getReport(), owed_words::follow_up_refusal(failure, work).getReport());
 }
 
 class OpenWorkFinisherIntent : public comptest::ComponentTree {};
@@ -237,8 +238,8 @@ TEST_F(OpenWorkFinisherIntent, TheRunsCommandToAnEntryIsWhatItDoesToItsProduct) 
         OpenWorkFinisher finisher(nullptr, nullptr, nullptr, tree.get(), nullptr,
                                   owed_steps::GiveUp::of(c.abandons, c.abandonEntry));
         EXPECT_EQ(c.expected, finisher.commandFor(owed_entry("velmo", c.entryVersion)));
-        const std::string refusal = OpenWorkFinisher::refusal(owed_entry("velmo", c.entryVersion), "/x/open-work",
-                                                              "boom", std::nullopt, tree.get());
+        const std::string refusal =
+            owed_words::refusal(owed_entry("velmo", c.entryVersion), "/x/open-work", "boom", std::nullopt, tree.get());
         EXPECT_NE(std::string::npos, refusal.find("installer remove velmo --components base")) << refusal;
         options.commandName.clear();
     }

@@ -291,9 +291,9 @@ TEST_F(OwedActionsTest, AStepTakenWhileFinishingIsNotTakenAgainInTheSameRun) {
     // The ledger as the run's own post step finds it: once that step is done, its actions go.
     struct LedgerAtPost : insttest::RecordingInstaller {
         using RecordingInstaller::RecordingInstaller;
-        void installPost() override {
+        void post(LedgerPen& pen) override {
             seen = OpenWork().read();
-            RecordingInstaller::installPost();
+            RecordingInstaller::post(pen);
         }
         std::optional<OpenWork::Record> seen;
     };
@@ -302,7 +302,7 @@ TEST_F(OwedActionsTest, AStepTakenWhileFinishingIsNotTakenAgainInTheSameRun) {
     run->resolved() = scenario.list({"prod-1.x86_64"});
     finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, tree.get(), &test_pen()));
     EXPECT_EQ((Strings{"build-post", "build-commit"}), ran());
-    run->install(false, test_pen());
+    run->installWhole(false, test_pen());
     EXPECT_EQ((Strings{"build-prep", "stats-post"}), ran());
     // The owed steps it took are not owed by the entry it opened either.
     ASSERT_TRUE(run->seen.has_value());
@@ -310,7 +310,7 @@ TEST_F(OwedActionsTest, AStepTakenWhileFinishingIsNotTakenAgainInTheSameRun) {
     std::remove(OpenWork().path().c_str());
 
     run.reset();
-    installer()->install(false, test_pen());
+    installer()->installWhole(false, test_pen());
     EXPECT_EQ((Strings{"build-prep", "stats-post", "build-post", "build-commit"}), ran());
 }
 
@@ -331,7 +331,7 @@ TEST_F(OwedActionsTest, ARunThatTakesTheRecordOverCarriesTheActionsItDoesNotTake
         auto run = installer();
         if (packagesFail) {
             run->codes = {1};
-            EXPECT_THROW(run->install(false, test_pen()), error);
+            EXPECT_THROW(run->installWhole(false, test_pen()), error);
             EXPECT_EQ((Strings{"build-prep"}), ran());
             const std::optional<OpenWork::Record> left = OpenWork().read();
             ASSERT_TRUE(left.has_value());
@@ -339,7 +339,7 @@ TEST_F(OwedActionsTest, ARunThatTakesTheRecordOverCarriesTheActionsItDoesNotTake
                 << "mail's post action is no longer owed";
             EXPECT_NE(0u, left->remaining & OpenWork::POST);
         } else {
-            run->install(false, test_pen());
+            run->installWhole(false, test_pen());
             EXPECT_EQ((Strings{"build-prep", "mail-post", "stats-post", "build-post", "build-commit"}), ran());
             EXPECT_EQ(0u, OpenWork().remaining() & (OpenWork::PACKAGES | OpenWork::POST));
         }
@@ -369,12 +369,12 @@ TEST_F(OwedActionsTest, ARemovedComponentsOwedActionsAreWrittenOffOnlyOnceItIsGo
         log.clear();
         run->codes = {packagesFail ? 1 : 0};
         if (packagesFail) {
-            EXPECT_THROW(run->install(false, test_pen()), error);
+            EXPECT_THROW(run->installWhole(false, test_pen()), error);
             const std::optional<OpenWork::Record> left = OpenWork().read();
             ASSERT_TRUE(left.has_value());
             EXPECT_NE(left->postActions.end(), std::find(left->postActions.begin(), left->postActions.end(), mailPost));
         } else {
-            run->install(false, test_pen());
+            run->installWhole(false, test_pen());
             const std::optional<OpenWork::Record> left = OpenWork().read();
             if (left)
                 EXPECT_EQ(left->postActions.end(),
@@ -403,7 +403,7 @@ TEST_F(OwedActionsTest, ATakeOverWhoseCarriedActionIsFoundNowhereChangesNothing)
     comp("stats")->markForInstall();
     auto run = installer();
     try {
-        run->install(false, test_pen());
+        run->installWhole(false, test_pen());
         ADD_FAILURE() << "the run took the record over";
     } catch (const error& e) {
         // The one refusal, naming the entry, the action found nowhere and the ways out that work
@@ -420,6 +420,70 @@ TEST_F(OwedActionsTest, ATakeOverWhoseCarriedActionIsFoundNowhereChangesNothing)
     EXPECT_EQ(Strings{}, run->commands);
     EXPECT_EQ(Strings{}, ran());
     EXPECT_EQ(earlier, OpenWork().read());
+}
+
+// The post step of a run's own entry and of an earlier run's entry is one body: the same actions run
+// in the same order ("execute", then "commit" or "rollback"), a critical failure stops the phase and
+// a non-critical one does not, and the step is written off the entry only once it passed.
+TEST_F(OwedActionsTest, ARunsOwnPostStepAndAFinishedOneAreTheSameBody) {
+    const auto failing = [](const std::string& name, const std::string& attributes) {
+        return "<action " + attributes + " exec-cmd='echo " + name + " >>\"$ACTIONS_LOG\"; exit 1'/>";
+    };
+    const struct {
+        const char* what;
+        std::string first;
+        Strings journal;
+        bool passes;
+    } cases[] = {
+        {"every action passes", action("first"), {"first", "second", "commit"}, true},
+        {"a critical failure stops the phase and rolls back",
+         failing("first", "sequence='post'"),
+         {"first", "rollback"},
+         false},
+        {"a failure that is not critical goes on",
+         failing("first", "sequence='post' critical='false'"),
+         {"first", "second", "commit"},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string body =
+            bootstrapper(c.first + action("second") + action("commit", "sequence='post' stage='commit'") +
+                         action("rollback", "sequence='post' stage='rollback'")) +
+            keyed("base", "1.0-1") + keyed("mail", "1.0-1") + keyed("stats", "1.0-1");
+        // The run's own entry, opened by its package step.
+        load(body);
+        comp("stats")->markForInstall();
+        auto run = installer();
+        if (c.passes)
+            run->installWhole(false, test_pen());
+        else
+            EXPECT_THROW(run->installWhole(false, test_pen()), error);
+        const Strings own = ran();
+        std::optional<OpenWork::Record> left = OpenWork().read();
+        ASSERT_TRUE(left.has_value());
+        EXPECT_EQ(!c.passes, (left->remaining & OpenWork::POST) != 0);
+        std::remove(OpenWork().path().c_str());
+
+        // The same actions owed by an earlier run's entry, finished.
+        load(body);
+        const std::vector<OpenWork::Action> record =
+            owed({buildAction(0), buildAction(1), buildAction(2), buildAction(3)});
+        owed_actions::keep(*tree, record, KeptBuilds());
+        OpenWork().open(recordOf(record), test_ledger_key());
+        run = installer();
+        if (c.passes)
+            finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, nullptr, &test_pen()));
+        else
+            EXPECT_THROW(
+                finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, nullptr, &test_pen())),
+                error);
+        EXPECT_EQ(c.journal, own);
+        EXPECT_EQ(c.journal, ran());
+        left = OpenWork().read();
+        EXPECT_EQ(!c.passes, left.has_value() && (left->remaining & OpenWork::POST) != 0);
+        std::remove(OpenWork().path().c_str());
+    }
 }
 
 // Failed post actions are told with the log that says which failed and why; without a log the run

@@ -438,7 +438,7 @@ TEST(InstallPatchesStepTest, ARemovedProductIsNeitherPatchedNorKeptOnTheRecord) 
             fx.patchList("<patch version='8'><package><shell cmd='echo 8 >>/tmp/applied'/></package></patch>");
             MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
             mgr.loadReleasePatches(fx.build);
-            mgr.cleanInstalledMUDB(&inventory, test_pen());
+            MUInstalledDB::instance().record(mgr.recordedReleases(&inventory));
             EXPECT_EQ(c.kept, slurp(MUInstalledDB::path()).find("id=\"velmo\"") != std::string::npos);
             EXPECT_EQ(c.kept, mgr.installPatches(nullptr, nullptr, test_pen()));
             EXPECT_EQ(c.kept ? "8\n" : "", slurp("/tmp/applied"));
