@@ -10,6 +10,7 @@
 #include "engine/Session.h"
 #include "installer/Installer.h"
 #include "installer/SystemSpecificConfigurator.h"
+#include "messages/CatalogText.h"
 #include "packages/Repository.h"
 #include "run/MicroUpdateManager.h"
 
@@ -52,6 +53,18 @@ std::vector<std::pair<Question, Meets>> meet(const Plan& plan, const Meeting& me
 
 bool meets(const Plan& plan, const Meeting& meeting, Question question) {
     return plan.raises(question) && meeting.of(question) != Meets::PASSES;
+}
+
+std::string question_words(const Plan& plan, Question question) {
+    switch (question) {
+        case Question::OLD_PATCH:
+            return catalog_text("warning_old_patch_is_not_reinstalled");
+        case Question::CONFLICT:
+            return catalog_text("components_deny_implicit_remove") + "\n" + components_list(plan.refusingComponents);
+        case Question::KERNEL:
+            return catalog_text("err_kern_inst");
+    }
+    return {};
 }
 
 void prepare(Session& session) {

@@ -67,6 +67,7 @@
 #include "webui/WebJobWords.h"
 #include "webui/WebPageHistory.h"
 #include "webui/WebParamLoader.h"
+#include "webui/WebQuestions.h"
 #include "webui/WebSignals.h"
 #include "webui/WebStop.h"
 #include "webui/WebStopRules.h"
@@ -640,8 +641,13 @@ void WebLoop::componentChoice() {
     lastAnsweredSelection.clear();
     // The confirmed changes make a plan of their own.
     if (applied) plan = engine::resolve(session);
-    if (!reinstallAnswered && engine::meets(plan, engine::WEB_MODE, engine::Question::OLD_PATCH)) {
-        protocol.sendConfirmReinstallOldPatch(true);
+    const auto goBack = [&](const std::string& words) {
+        protocol.sendComponents(&components, showList);
+        protocol.sendComponentsDependenciesInfo(&components, changes);
+        protocol.addWarning(words);
+    };
+    const std::optional<bool> oldPatchAnswer = reinstallAnswered ? std::optional(reinstallConfirmed) : std::nullopt;
+    if (!web_meets_plan(plan, engine::WEB_MODE, oldPatchAnswer, protocol, goBack)) {
         answered = true;
         return;
     }
@@ -722,7 +728,6 @@ void WebLoop::startJob(bool abandonUnfinished) {
     // after a failed job resolves its own.
     std::optional<engine::Plan> plan;
     if (!abandonUnfinished) plan = std::exchange(chosenPlan, std::nullopt);
-    if (plan && reinstallConfirmed) plan->answers.insert(engine::Question::OLD_PATCH);
     // What the admin chose, read before the job changes the model: the words of a stop's outcome.
     const WebJobCounts counts = web_job_counts(inventory, components);
     job.reset(nullptr);
