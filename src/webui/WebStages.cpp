@@ -12,10 +12,10 @@ struct Move {
     Stage to;
 };
 
-// The events that any stage takes: a new confirmed choice, and the model dropped.
+// The events that any stage takes: a choice sent or confirmed, and the model dropped.
 std::optional<Stage> from_any(Event event) {
     if (event == Event::CHOICE_MADE) return Stage::CHOSEN;
-    if (event == Event::DROPPED) return Stage::CHOOSING;
+    if (event == Event::DROPPED || event == Event::CHOICE_SENT) return Stage::CHOOSING;
     return std::nullopt;
 }
 

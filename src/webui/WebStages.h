@@ -35,6 +35,8 @@ enum class Event {
     CHOICE_MADE,
     // The model went; the choice starts over.
     DROPPED,
+    // The admin sent a choice: the one confirmed before stands no more.
+    CHOICE_SENT,
     // A confirmed choice that changes nothing.
     NOTHING_CHOSEN,
     EXAMINATION_BEGUN,

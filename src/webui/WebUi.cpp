@@ -598,6 +598,7 @@ void WebLoop::componentChoice() {
         if (!contains_string(snapshot.pages, "components")) return;
         pages.pendingError.clear();
     }
+    move(web_stages::Event::CHOICE_SENT);
     ComponentManager& components = *session.components();
     Log::Line(3) << "DEBUG: web_ui: select specified components";
     for (const driver::selection_t& selection : componentSelections) {

@@ -57,10 +57,11 @@ TEST(WebStages, EachWayForwardAndBackLeadsToItsStage) {
     for (const Case& c : cases)
         EXPECT_EQ(name(c.to), name(web_stages::next(c.from, c.event)))
             << web_stages::row(c.from).name << " on event " << static_cast<int>(c.event);
-    // A new confirmed choice starts over from any stage, and so does a dropped model.
+    // A choice sent, confirmed or dropped with the model starts over from any stage.
     for (const Stage stage : ALL) {
         EXPECT_EQ(name(Stage::CHOSEN), name(web_stages::next(stage, Event::CHOICE_MADE))) << name(stage);
         EXPECT_EQ(name(Stage::CHOOSING), name(web_stages::next(stage, Event::DROPPED))) << name(stage);
+        EXPECT_EQ(name(Stage::CHOOSING), name(web_stages::next(stage, Event::CHOICE_SENT))) << name(stage);
     }
 }
 
