@@ -4,6 +4,7 @@
 
 #include "common/OptionValues.h"
 #include "common/checked_pointer.h"
+#include "common/error.h"
 #include "components/ComponentManager.h"
 #include "components/LazyAddonProcessor.h"
 #include "components/QzComponent.h"
@@ -65,6 +66,12 @@ std::string question_words(const Plan& plan, Question question) {
             return catalog_text("err_kern_inst");
     }
     return {};
+}
+
+error question_refusal(const Plan& plan, Question question) {
+    error e(5, 1, 1, 2);
+    e << question_words(plan, question);
+    return e;
 }
 
 void prepare(Session& session) {

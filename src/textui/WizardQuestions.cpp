@@ -55,11 +55,8 @@ WizardAnswers meet_in_wizard(engine::Plan& plan, const engine::Meeting& meeting,
                 answers.last = Dialog::DLG_NO;
                 answers.goesBack = true;
                 break;
-            case engine::Meets::REFUSES: {
-                error e(5, 1, 1, 2);
-                e << engine::question_words(plan, question);
-                throw e;
-            }
+            case engine::Meets::REFUSES:
+                throw engine::question_refusal(plan, question);
             case engine::Meets::PASSES:
                 break;
         }

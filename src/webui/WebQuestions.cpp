@@ -22,11 +22,8 @@ bool web_meets_plan(engine::Plan& plan, const engine::Meeting& meeting, std::opt
             case engine::Meets::GOES_BACK:
                 goBack(engine::question_words(plan, question));
                 return false;
-            case engine::Meets::REFUSES: {
-                error e(5, 1, 1, 2);
-                e << engine::question_words(plan, question);
-                throw e;
-            }
+            case engine::Meets::REFUSES:
+                throw engine::question_refusal(plan, question);
             case engine::Meets::PASSES:
                 break;
         }
