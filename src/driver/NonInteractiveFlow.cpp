@@ -28,6 +28,7 @@
 #include "components/ComponentsChangeset.h"
 #include "components/ParamManager.h"
 #include "components/QzComponent.h"
+#include "driver/CommandLineQuestions.h"
 #include "driver/ComponentsReporter.h"
 #include "driver/Driver.h"
 #include "driver/FlowServices.h"
@@ -613,17 +614,15 @@ void install_selection(RunObjects& run, const Options& options) {
     frontEnd.systemOnly = options.installSystemOnly;
     frontEnd.giveUp = owed_steps::GiveUp::of(options.abandonUnfinished, options.abandonEntry);
     frontEnd.refuse = [](const std::string& text) { print_and_fail(text); };
-    // What the command line cannot ask, it refuses: an unsafe old patch when the plan is shown, a
-    // kernel before the first change (a dry run lists the packages all the same).
+    // What the command line cannot ask, it refuses (driver/CommandLineQuestions.h): an unsafe old
+    // patch when the plan is shown, a kernel before the first change.
     frontEnd.show = [&run, &options](const engine::Plan& plan) {
         ReportError::set_packages_report(PackagesReporter(&plan.packages, run.session.repository(), false));
         if (options.command == Options::CMD_PACKAGES && plan.empty()) list_packages_and_succeed(run, plan);
         if (plan.empty()) return true;
-        if (engine::meets(plan, engine::COMMAND_LINE, engine::Question::OLD_PATCH)) {
-            const std::string option = options.commandName.empty() ? "--reinstall-patch" : "--repatch";
-            print_and_fail(catalog_text("warning_old_patch_is_not_reinstalled") + "\n" +
-                           catalog_text("warning_old_patch_is_not_reinstalled_non_interactive", option));
-        }
+        const std::string refused =
+            driver::command_line_refusal(plan, engine::COMMAND_LINE, driver::Moment::SHOWN, options.commandName);
+        if (!refused.empty()) print_and_fail(refused);
         if (options.command == Options::CMD_PACKAGES) list_packages_and_succeed(run, plan);
         if (options.disableMajorUpdates) {
             Log::Line(0) << catalog_text("major_updates_skipped");
@@ -633,9 +632,11 @@ void install_selection(RunObjects& run, const Options& options) {
     };
     frontEnd.beforeChange = [&run, &options](const engine::Plan& plan) {
         tell_components_by_dependencies(run, plan);
-        if (engine::meets(plan, engine::COMMAND_LINE, engine::Question::KERNEL)) {
+        const std::string refused =
+            driver::command_line_refusal(plan, engine::COMMAND_LINE, driver::Moment::CHANGE, options.commandName);
+        if (!refused.empty()) {
             error e(5, 1, 1, 2);
-            e << catalog_text("err_kern_inst");
+            e << refused;
             throw e;
         }
         if (options.checkDiskSpace) report_disk_space(run, options);

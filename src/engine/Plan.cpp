@@ -4,12 +4,14 @@
 
 #include "common/OptionValues.h"
 #include "common/checked_pointer.h"
+#include "common/error.h"
 #include "components/ComponentManager.h"
 #include "components/LazyAddonProcessor.h"
 #include "components/QzComponent.h"
 #include "engine/Session.h"
 #include "installer/Installer.h"
 #include "installer/SystemSpecificConfigurator.h"
+#include "messages/CatalogText.h"
 #include "packages/Repository.h"
 #include "run/MicroUpdateManager.h"
 
@@ -52,6 +54,24 @@ std::vector<std::pair<Question, Meets>> meet(const Plan& plan, const Meeting& me
 
 bool meets(const Plan& plan, const Meeting& meeting, Question question) {
     return plan.raises(question) && meeting.of(question) != Meets::PASSES;
+}
+
+std::string question_words(const Plan& plan, Question question) {
+    switch (question) {
+        case Question::OLD_PATCH:
+            return catalog_text("warning_old_patch_is_not_reinstalled");
+        case Question::CONFLICT:
+            return catalog_text("components_deny_implicit_remove") + "\n" + components_list(plan.refusingComponents);
+        case Question::KERNEL:
+            return catalog_text("err_kern_inst");
+    }
+    return {};
+}
+
+error question_refusal(const Plan& plan, Question question) {
+    error e(5, 1, 1, 2);
+    e << question_words(plan, question);
+    return e;
 }
 
 void prepare(Session& session) {

@@ -13,6 +13,7 @@
 #include "packages/Package.h"
 
 class QzComponent;
+class error;
 
 namespace engine {
 
@@ -83,6 +84,10 @@ extern const Meeting WEB_MODE;
 std::vector<std::pair<Question, Meets>> meet(const Plan& plan, const Meeting& meeting);
 // Whether the plan raises the question and the front end does not let it pass.
 bool meets(const Plan& plan, const Meeting& meeting, Question question);
+// The words that put the plan's question to the admin, whichever way a front end meets it.
+std::string question_words(const Plan& plan, Question question);
+// The failure of a run that a front end refuses for the question, in its words.
+error question_refusal(const Plan& plan, Question question);
 
 // Prepares the model that the package tools now describe: the installed packages read anew, each
 // component's installed state known, the radio groups that lost their choices edited, and the

@@ -53,6 +53,7 @@
 #include "textui/TextDlgInstTypes.h"
 #include "textui/TextDlgPackages.h"
 #include "textui/TextDlgReleases.h"
+#include "textui/WizardQuestions.h"
 
 namespace {
 
@@ -128,6 +129,8 @@ private:
     engine::Session session;
     // The plan of the components chosen last, shown on the pages and handed to the run.
     std::optional<engine::Plan> plan;
+    // The packages page asks about the kernel.
+    bool kernelOnPackages = false;
     TextDlgMaker maker;
     std::unique_ptr<Dialog> hello;
     std::unique_ptr<Dialog> advSettings;
@@ -401,6 +404,7 @@ void Wizard::step5Work() {
     Log::Line(2) << "The following components were selected: " << quoted_list(chosenComponents);
     engine::activate_addons(session);
     plan.reset();
+    kernelOnPackages = false;
     ComponentsExamine& examine = session.examineAnew();
     if (!options.skipExamine && !examine.doPreExamine()) {
         const std::string results = ExamineResultFormatter().format(examine.pre_results);
@@ -429,28 +433,15 @@ void Wizard::step5Work() {
         patchOnly();
         return;
     }
-    // The plan's questions as the wizard meets them: the old patch asked here, the kernel on the
-    // packages page, a component that refuses to go shown before the component page comes back.
-    if (engine::meets(*plan, engine::TEXT_WIZARD, engine::Question::OLD_PATCH)) {
-        last = ask(maker.makeYesNoNoDefault(catalog_text("warning_old_patch_is_not_reinstalled") + "\n" +
-                                            catalog_text("confirm_reinstallation_of_old_patch")));
-        if (last == Dialog::DLG_YES) {
-            Log::Line(3) << "DEBUG: old patch reinstallation is confirmed";
-            plan->answers.insert(engine::Question::OLD_PATCH);
-        } else {
-            Log::Line(3) << "DEBUG: old patch reinstallation is cancelled";
-        }
-    }
     session.installer()->checkPackageSet(options.holdPackages);
     if (!plan->addedComponents.empty()) {
         ask(maker.makeMessage(catalog_text("need_also_message") + joined(plan->addedComponents)));
     }
-    if (engine::meets(*plan, engine::TEXT_WIZARD, engine::Question::CONFLICT)) {
-        ask(maker.makeMessage(catalog_text("components_deny_implicit_remove") + "\n" +
-                              components_list(plan->refusingComponents)));
-        last = Dialog::DLG_NO;
-        return;
-    }
+    // The plan's questions as the wizard meets them (textui/WizardQuestions.h).
+    const WizardAnswers met = meet_in_wizard(*plan, engine::TEXT_WIZARD, maker, last);
+    last = met.last;
+    kernelOnPackages = met.kernelOnPackages;
+    if (met.goesBack) return;
     if (!plan->removedComponents.empty()) {
         last =
             ask(maker.makeYesNo(catalog_text("need_also_remove_message") + "\n" +
@@ -490,8 +481,7 @@ void Wizard::step7() {
 }
 
 void Wizard::step8() {
-    packagesPage.reset(maker.makePackages(&plan->packages, session.repository(),
-                                          engine::meets(*plan, engine::TEXT_WIZARD, engine::Question::KERNEL)));
+    packagesPage.reset(maker.makePackages(&plan->packages, session.repository(), kernelOnPackages));
     last = packagesPage->run();
 }
 

@@ -67,7 +67,9 @@
 #include "webui/WebJobWords.h"
 #include "webui/WebPageHistory.h"
 #include "webui/WebParamLoader.h"
+#include "webui/WebQuestions.h"
 #include "webui/WebSignals.h"
+#include "webui/WebStages.h"
 #include "webui/WebStop.h"
 #include "webui/WebStopRules.h"
 #include "webui/WebUiTransport.h"
@@ -144,6 +146,8 @@ private:
     void sendOpenWork();
     void componentChoice();
     void examination();
+    // Moves the choice on by the stage table, showing the page of the stage it enters.
+    void move(web_stages::Event event);
     void startJob(bool abandonUnfinished = false);
     void refreshAfterJob();
     // The finished job's outcome becomes the one that web mode ends with.
@@ -220,16 +224,14 @@ private:
     std::vector<driver::selection_t> componentSelections;
     std::vector<driver::selection_t> lastAnsweredSelection;
     settings_values_t settingsValues;
-    bool settingsPending = false;
     std::vector<std::string> showList;
     bool preselectionApplied = false;
     bool productSelectionArrived = false;
     bool presetPending = false;
     bool releasesAnswerPending = false;
     bool componentsAnswerPending = false;
-    bool componentsChosen = false;
-    bool examinationPassed = false;
-    bool settingsComplete = false;
+    // Where the choice of components stands on its way to a job (webui/WebStages.h).
+    web_stages::Stage stage = web_stages::Stage::CHOOSING;
     bool reinstallAnswered = false;
     bool reinstallConfirmed = false;
     // The plan of the components chosen last, handed to the job with the admin's answers.
@@ -323,8 +325,8 @@ void WebLoop::startSelfUpgrade() {
 // What refers to the component model goes before it; the configurator restores the package tools
 // while its objects still exist.
 void WebLoop::dropModel() {
-    // A flag left over would lead a later pass into a stage without the model it needs.
-    componentsChosen = examinationPassed = settingsComplete = false;
+    // A stage left over would lead a later pass into work without the model it needs.
+    move(web_stages::Event::DROPPED);
     // Its packages go with the model.
     chosenPlan.reset();
     session.dropModel();
@@ -346,7 +348,6 @@ void WebLoop::recreate() {
     requested.clear();
     componentSelections.clear();
     settingsValues.clear();
-    settingsPending = false;
     showList.clear();
     progress.stage(Progress::STAGE_INIT, 0);
     if (!defaultPage.empty()) {
@@ -554,7 +555,7 @@ void WebLoop::presetsAndAnswers() {
         driver::pages_set_current(pages, "components");
         if (!customizes) {
             engine::activate_addons(session);
-            componentsChosen = true;
+            move(web_stages::Event::CHOICE_MADE);
         }
         ReportError::set_to_install_report(ToInstallReporter(inventory, components));
         requested.clear();
@@ -597,6 +598,7 @@ void WebLoop::componentChoice() {
         if (!contains_string(snapshot.pages, "components")) return;
         pages.pendingError.clear();
     }
+    move(web_stages::Event::CHOICE_SENT);
     ComponentManager& components = *session.components();
     Log::Line(3) << "DEBUG: web_ui: select specified components";
     for (const driver::selection_t& selection : componentSelections) {
@@ -640,69 +642,84 @@ void WebLoop::componentChoice() {
     lastAnsweredSelection.clear();
     // The confirmed changes make a plan of their own.
     if (applied) plan = engine::resolve(session);
-    if (!reinstallAnswered && engine::meets(plan, engine::WEB_MODE, engine::Question::OLD_PATCH)) {
-        protocol.sendConfirmReinstallOldPatch(true);
+    const auto goBack = [&](const std::string& words) {
+        protocol.sendComponents(&components, showList);
+        protocol.sendComponentsDependenciesInfo(&components, changes);
+        protocol.addWarning(words);
+    };
+    const std::optional<bool> oldPatchAnswer = reinstallAnswered ? std::optional(reinstallConfirmed) : std::nullopt;
+    if (!web_meets_plan(plan, engine::WEB_MODE, oldPatchAnswer, protocol, goBack)) {
         answered = true;
         return;
     }
     chosenPlan = std::move(plan);
-    componentsChosen = true;
+    move(web_stages::Event::CHOICE_MADE);
+}
+
+void WebLoop::move(web_stages::Event event) {
+    const std::optional<web_stages::Stage> to = web_stages::next(stage, event);
+    if (!to) throw INTERNAL_ERROR;
+    stage = *to;
+    const std::string page = web_stages::row(stage).page;
+    if (!page.empty()) driver::pages_set_current(pages, page);
 }
 
 void WebLoop::examination() {
+    using web_stages::Event;
+    using web_stages::Stage;
     ComponentManager* components = session.components();
     ParamManager* params = session.params();
-    if (componentsChosen && components) {
-        componentsChosen = false;
+    if (!components) return;
+    if (stage == Stage::CHOSEN) {
         // An installation that an earlier run left unfinished is the job's to finish.
         if (!components->isAnySelected() && OpenWork().remaining() == 0) {
+            move(Event::NOTHING_CHOSEN);
             error e(2, 1, 1, 1);
             e << catalog_text("components_allready_installed");
             e.setFlag(error::FLAG_EXPECTED);
             throw e;
         }
+        move(Event::EXAMINATION_BEGUN);
         ComponentsExamine& examine = session.examineAnew();
-        driver::pages_set_current(pages, "examine");
         if (options.skipExamine || examine.doPreExamine()) {
-            examinationPassed = true;
+            move(Event::EXAMINATION_PASSED);
         } else {
             ReportError::makeMessage(-1) << catalog_text("examine_unpassed") << "\n"
                                          << ExamineResultFormatter().format(examine.pre_results) << "\n";
             ReportError::send_report(catalog_text("examine_unpassed") + "\n");
         }
     }
-    if (examinationPassed && components) {
-        examinationPassed = false;
+    if (stage == Stage::EXAMINED) {
         Log::Line(3) << "DEBUG: web_ui: pre examine passed, go to params page.";
         params->init(components);
         params->loadFromOptions();
         if (params->countComponentsWithParams() < 1) {
             Log::Line(3) << "DEBUG: web_ui: all comp params have answer, jump to installation.";
-            settingsComplete = true;
+            move(Event::NO_SETTINGS);
         } else {
-            driver::pages_set_current(pages, "params");
+            move(Event::SETTINGS_SHOWN);
         }
     }
-    if (settingsPending && components) {
+    if (stage == Stage::SETTINGS_SENT) {
         Log::Line(3) << "DEBUG: web_ui: apply 'component_params' values from user.";
         WebParamLoader loader(settingsValues);
         params->accept(loader, nullptr, true);
         settingsValues.clear();
-        settingsPending = false;
         if (!loader.errors.empty()) {
             Log::Line(3) << "DEBUG: web_ui: error while processing component_params, stay on params page.";
+            move(Event::SETTINGS_REFUSED);
             protocol.sendComponentParams(params);
             answered = true;
             return;
         }
-        settingsComplete = true;
+        move(Event::SETTINGS_TAKEN);
     }
 }
 
 void WebLoop::startJob(bool abandonUnfinished) {
     Log::Line(3) << "DEBUG: web_ui: start background installation job here.";
     // A start that fails is not tried again by every later pass; the user chooses again.
-    settingsComplete = false;
+    if (stage == web_stages::Stage::SET) move(web_stages::Event::JOB_STARTING);
     BuildManager& inventory = *session.inventory();
     ComponentManager& components = *session.components();
     ReportError::set_to_install_report(ToInstallReporter(&inventory, &components));
@@ -722,7 +739,6 @@ void WebLoop::startJob(bool abandonUnfinished) {
     // after a failed job resolves its own.
     std::optional<engine::Plan> plan;
     if (!abandonUnfinished) plan = std::exchange(chosenPlan, std::nullopt);
-    if (plan && reinstallConfirmed) plan->answers.insert(engine::Question::OLD_PATCH);
     // What the admin chose, read before the job changes the model: the words of a stop's outcome.
     const WebJobCounts counts = web_job_counts(inventory, components);
     job.reset(nullptr);
@@ -841,7 +857,7 @@ void WebLoop::process() {
     if (!pages.pendingError.empty() || jobExists()) return;
     guarded([this] { examination(); });
     if (answered || !pages.pendingError.empty()) return;
-    if (settingsComplete && !jobExists()) guarded([this] { startJob(); });
+    if (stage == web_stages::Stage::SET && !jobExists()) guarded([this] { startJob(); });
 }
 
 // --- communication ---------------------------------------------------------------------------------
@@ -998,7 +1014,8 @@ void WebLoop::dispatch(const std::string& command, const tinybind::Element& requ
             if (!session.examine()) throw INTERNAL_ERROR;
             protocol.sendExamineResults(session.examine());
         } else {
-            examinationPassed = protocol.parsePreExamine(request, session.examine());
+            if (!web_stages::takes(stage, command)) throw bad_page();
+            if (protocol.parsePreExamine(request, session.examine())) move(web_stages::Event::EXAMINATION_IGNORED);
         }
     } else if (command == "get_components_settings") {
         needModel();
@@ -1010,9 +1027,9 @@ void WebLoop::dispatch(const std::string& command, const tinybind::Element& requ
         }
     } else if (command == "set_component_params") {
         refuseWhileJob();
-        if (!contains_string(pages.pages, "params")) throw bad_page();
+        if (!contains_string(pages.pages, "params") || !web_stages::takes(stage, command)) throw bad_page();
         settingsValues = protocol.parseComponentParams(request);
-        settingsPending = true;
+        move(web_stages::Event::SETTINGS_SENT);
     } else if (command == "get_progress" || command == "get_progress_delta") {
         if (!jobExists()) throw bad_page();
         cmdProgress(command == "get_progress_delta");
@@ -1102,7 +1119,6 @@ void WebLoop::cmdGetComponentsForUpdate() {
     if (inventory->getSelectedReleaseIds() != before) {
         dropModel();
         reinstallAnswered = reinstallConfirmed = false;
-        examinationPassed = componentsChosen = false;
     }
     componentsAnswerPending = true;
 }
@@ -1243,7 +1259,6 @@ void WebLoop::cmdClear() {
     driver::pages_reset(pages);
     showList.clear();
     reinstallAnswered = reinstallConfirmed = false;
-    examinationPassed = componentsChosen = false;
 }
 
 void WebLoop::cmdGetPreferences() {
@@ -1289,7 +1304,6 @@ void WebLoop::cmdSetPreferences(const tinybind::Element& request) {
     // The repository goes too: it may still list packages of the builds being dropped.
     dropAll();
     reinstallAnswered = reinstallConfirmed = false;
-    examinationPassed = componentsChosen = false;
     apply_proxy_settings(proxy);
     driver::pages_reset(pages);
 }

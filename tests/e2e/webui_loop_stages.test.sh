@@ -2,8 +2,9 @@
 # The processing stages of web mode's request loop, driven through its local socket against the
 # sample source: what the first pass does before any request (a preselection with a caution, a
 # release that cannot be loaded), a selection of an unknown release, an installation job that
-# cannot start, a removal that the user confirms by sending the selection again, and a summary
-# that recovers from a failed package-index check once the cause is gone.
+# cannot start, a removal that the user confirms by sending the selection again, the examination's
+# go-ahead for a choice not confirmed, and a summary that recovers from a failed package-index
+# check once the cause is gone.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
 source "$E2E_DIR/webui_lib.sh"
@@ -145,6 +146,40 @@ for denied in true false; do
     fi
     stop_web
 done
+restore_sources
+
+# A choice sent anew from the page of a failed examination, answered with what it implies, is not
+# confirmed: the examination's go-ahead does not carry it on to its settings or a job. Confirmed,
+# it is examined anew.
+echo "--- the examination's go-ahead for a choice not confirmed ------------------------------------------" >&2
+edit "$BUILD" "text.replace('<product id=\"velmo\">', '<examine scope=\"pre_any\" name=\"Stage check\" script=\"no-such-check.sh\"/><product id=\"velmo\">', 1)"
+choose() {
+    ask "$(request "$(cmd component_selection)<products><product id=\"velmo\"><components>$1</components></product></products>")"
+}
+start_web
+ask get_releases_list
+select_products '<product id="velmo" release_id="VELMO_18_5_0"/>'
+ask "$(request "$(cmd installation_type_selection)<products><product id=\"velmo\" release_id=\"VELMO_18_5_0\" installation_type=\"Custom\"/></products>")"
+ask get_components_list
+choose '<component id="base" state="install"/><component id="web" state="install"/>'
+expect_status ok "the first choice"
+ask get_current_page
+assert_eq examine "$(xpath 'string(/setwright/page/@id)')" "page of a failed examination"
+# DNS needs the web server, which this choice leaves out: the answer names it, to be confirmed.
+choose '<component id="base" state="install"/><component id="dns" state="install"/>'
+expect_status warning "a choice that implies another component"
+assert_eq 1 "$(xpath 'count(/setwright/dependencies_info)')" "what the choice implies"
+ask "$(request "$(cmd set_pre_examine)<examine ignore=\"true\"/>")"
+expect_status bad_page "the examination's go-ahead for the choice not confirmed"
+ask get_progress
+expect_status bad_page "progress of a job never started"
+choose '<component id="base" state="install"/><component id="dns" state="install"/>'
+expect_status ok "the choice confirmed"
+ask "$(request "$(cmd set_pre_examine)<examine ignore=\"true\"/>")"
+expect_status ok "the examination's go-ahead for the confirmed choice"
+ask get_current_page
+assert_eq params "$(xpath 'string(/setwright/page/@id)')" "page after the go-ahead"
+stop_web
 restore_sources
 
 # The summary of an installed product reads the package indexes; when that fails, the summary says

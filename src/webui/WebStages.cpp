@@ -1,0 +1,69 @@
+#include "webui/WebStages.h"
+
+#include <algorithm>
+
+namespace web_stages {
+
+namespace {
+
+struct Move {
+    Stage from;
+    Event event;
+    Stage to;
+};
+
+// The events that any stage takes: a choice sent or confirmed, and the model dropped.
+std::optional<Stage> from_any(Event event) {
+    if (event == Event::CHOICE_MADE) return Stage::CHOSEN;
+    if (event == Event::DROPPED || event == Event::CHOICE_SENT) return Stage::CHOOSING;
+    return std::nullopt;
+}
+
+const Move MOVES[] = {
+    {Stage::CHOSEN, Event::NOTHING_CHOSEN, Stage::CHOOSING},
+    {Stage::CHOSEN, Event::EXAMINATION_BEGUN, Stage::EXAMINING},
+    {Stage::EXAMINING, Event::EXAMINATION_PASSED, Stage::EXAMINED},
+    {Stage::EXAMINING, Event::EXAMINATION_IGNORED, Stage::EXAMINED},
+    // Back on the examination's page from the settings, or after the job's start failed.
+    {Stage::SETTING, Event::EXAMINATION_IGNORED, Stage::EXAMINED},
+    {Stage::STARTED, Event::EXAMINATION_IGNORED, Stage::EXAMINED},
+    {Stage::EXAMINED, Event::NO_SETTINGS, Stage::SET},
+    {Stage::EXAMINED, Event::SETTINGS_SHOWN, Stage::SETTING},
+    {Stage::SETTING, Event::SETTINGS_SENT, Stage::SETTINGS_SENT},
+    {Stage::STARTED, Event::SETTINGS_SENT, Stage::SETTINGS_SENT},
+    {Stage::SETTINGS_SENT, Event::SETTINGS_REFUSED, Stage::SETTING},
+    {Stage::SETTINGS_SENT, Event::SETTINGS_TAKEN, Stage::SET},
+    {Stage::SET, Event::JOB_STARTING, Stage::STARTED},
+};
+
+}  // namespace
+
+const std::vector<Row>& rows() {
+    static const std::vector<Row> ROWS{
+        {Stage::CHOOSING, "choosing", "", {}},
+        {Stage::CHOSEN, "chosen", "", {}},
+        {Stage::EXAMINING, "examining", "examine", {"set_pre_examine"}},
+        {Stage::EXAMINED, "examined", "", {}},
+        {Stage::SETTING, "setting", "params", {"set_pre_examine", "set_component_params"}},
+        {Stage::SETTINGS_SENT, "settings sent", "", {}},
+        {Stage::SET, "set", "", {}},
+        {Stage::STARTED, "started", "", {"set_pre_examine", "set_component_params"}},
+    };
+    return ROWS;
+}
+
+const Row& row(Stage stage) { return rows().at(static_cast<std::size_t>(stage)); }
+
+std::optional<Stage> next(Stage stage, Event event) {
+    if (const std::optional<Stage> any = from_any(event)) return any;
+    for (const Move& move : MOVES)
+        if (move.from == stage && move.event == event) return move.to;
+    return std::nullopt;
+}
+
+bool takes(Stage stage, const std::string& command) {
+    const std::vector<std::string>& taken = row(stage).takes;
+    return std::find(taken.begin(), taken.end(), command) != taken.end();
+}
+
+}  // namespace web_stages

@@ -1,0 +1,72 @@
+// Where web mode's choice of components stands on its way to a job: each stage, the page it shows
+// once entered, the requests it takes, and where each event leads from it. The processing half
+// runs the work of the stage it finds; a request that moves the choice is refused by a stage that
+// does not take it, so that no request skips the examination or the settings of the choice that
+// the admin confirmed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace web_stages {
+
+enum class Stage {
+    // No confirmed choice: the admin chooses the components.
+    CHOOSING,
+    // The choice and its plan are confirmed; the examination comes next.
+    CHOSEN,
+    // The examination runs, or waits on its page for the admin's go-ahead.
+    EXAMINING,
+    // The examination passed; the settings come next.
+    EXAMINED,
+    // The settings page waits for the admin's values.
+    SETTING,
+    // The admin's values came and wait to be taken.
+    SETTINGS_SENT,
+    // Nothing is left to ask: the job starts.
+    SET,
+    // The job was started, or its start failed: the admin may send the settings again.
+    STARTED,
+};
+
+enum class Event {
+    // The admin confirmed a choice, or an installation type chose it.
+    CHOICE_MADE,
+    // The model went; the choice starts over.
+    DROPPED,
+    // The admin sent a choice: the one confirmed before stands no more.
+    CHOICE_SENT,
+    // A confirmed choice that changes nothing.
+    NOTHING_CHOSEN,
+    EXAMINATION_BEGUN,
+    EXAMINATION_PASSED,
+    // The admin went on past the examination's findings (set_pre_examine).
+    EXAMINATION_IGNORED,
+    NO_SETTINGS,
+    SETTINGS_SHOWN,
+    // The admin's values came (set_component_params).
+    SETTINGS_SENT,
+    SETTINGS_REFUSED,
+    SETTINGS_TAKEN,
+    JOB_STARTING,
+};
+
+struct Row {
+    Stage stage;
+    const char* name;
+    // The page shown once the stage is entered, "" when it keeps the page shown.
+    const char* page;
+    // The requests that move the choice and that the stage takes.
+    std::vector<std::string> takes;
+};
+
+// The rows, one for each stage in the order of the enumeration.
+const std::vector<Row>& rows();
+const Row& row(Stage stage);
+// Where the event leads from the stage; nothing when the stage does not take it.
+std::optional<Stage> next(Stage stage, Event event);
+// Whether the stage takes the request.
+bool takes(Stage stage, const std::string& command);
+
+}  // namespace web_stages
