@@ -87,6 +87,9 @@ void run_turns(worker* w, int64_t established_us) {
         if (t == nullptr) break;
         auto* next = static_cast<connection*>(const_cast<void*>(t->who));
         next->hello_granted = true;
+        // Its flight goes out now: from here it waits for the client (and is held, past its bound,
+        // counting from this).
+        milestone(next);
         ++w->ctx->handshake_turns;
         const int64_t start = monotonic_us();
         next->revents |= READY_REMOTE;
@@ -179,6 +182,14 @@ void retire_connection(connection* c) {
     w->connections.erase(c->conn_pos);
     w->by_id.erase(c->id);
     --w->num_conns;
+    // Its hello signed (or waiting in line) and never finished: its network's next newcomers wait
+    // behind others' (out of memory, unmarked).
+    if (c->handshaking && c->hello_in && !c->place.owner) {
+        try {
+            w->arb.handshake_abandoned(c->network_key, w->now_ms);
+        } catch (const std::bad_alloc&) {
+        }
+    }
     leave_line(c);
     uncount(c->ctx, c->handshaking, true);
     c->handshaking = false;
@@ -338,7 +349,7 @@ void worker_pass(worker* w, int milliseconds) {
     // What this pass's connections gave back of the request memory goes to the heads waiting for it,
     // and the places they gave back to those waiting in line.
     wake_memory_waiters(w);
-    if (!w->line.empty()) admit_line(w);
+    if (line_waiting(w)) admit_line(w);
     // Those polled by this pass without an event have not spoken: silent from now on.
     std::erase_if(w->fresh, [mark](connection* c) {
         if (c->fresh_mark < mark) c->place.fresh = false;

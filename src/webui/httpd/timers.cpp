@@ -8,6 +8,9 @@ namespace httpd {
 
 namespace {
 
+// How often the line is looked at again while a held handshake is past its bound.
+constexpr int64_t kTurnoverRecheckMs = 50;
+
 // The connection's place in its list, which is kept by time limit.
 void place_by_deadline(connection* c) {
     auto* list = phase_list(c->owner, c->phase);
@@ -81,6 +84,13 @@ int64_t worker_wait_ms(const worker* w, int64_t now) {
     if (!w->pending.empty() || w->arb.turns_waiting()) return 0;
     for (const auto* list : {&w->handshakes, &w->idle, &w->heads, &w->busy})
         if (!list->empty()) wait = std::min(wait, std::max<int64_t>(0, list->front()->deadline_ms - now));
+    // With newcomers in line ahead, the oldest held handshake's bound is work too (it may give its
+    // place); past it, the line is looked at again a few times a second.
+    if (!w->line.empty()) {
+        const limits& l = w->ctx->limits;
+        if (const claim* held = w->arb.held_begun_before(INT64_MAX))
+            wait = std::min(wait, std::max<int64_t>(kTurnoverRecheckMs, held->since_ms + l.held_hello_yield_ms - now));
+    }
     return wait;
 }
 
