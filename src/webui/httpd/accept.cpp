@@ -169,7 +169,7 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
     for (size_t taken = 0; taken < kAcceptsPerPass;) {
         // At the cap with the line full, newcomers wait in the backlog in the order they came, as
         // at any server's cap: the listeners are not polled until there is room.
-        if (!threads && !accepting_at_cap(ctx)) {
+        if (!accepting_at_cap(ctx)) {
             ctx->held_at_cap = true;
             set_listeners_watched(ctx, false);
             return;
@@ -446,6 +446,10 @@ size_t line_capacity(const shttpd_ctx* ctx) {
 }
 
 bool accepting_at_cap(const shttpd_ctx* ctx) {
+    // Worker threads decide on a newcomer after it is handed over (counted, not yet in a line):
+    // places and lines are counted together, so that none is handed more than its line holds.
+    if (std::ranges::any_of(ctx->workers, [](const worker* w) { return w->threaded; }))
+        return ctx->total_connections < connection_cap(ctx) + line_capacity(ctx);
     return ctx->probationers < line_capacity(ctx) || ctx->total_connections - ctx->probationers < connection_cap(ctx);
 }
 

@@ -98,6 +98,9 @@ void run_turns(worker* w, int64_t established_us) {
     }
 }
 
+// How often the listeners' hold at the cap is looked at again.
+constexpr int64_t kHeldAtCapRecheckMs = 50;
+
 // What a crowd leaves when it falls this far below its peak goes back to the system.
 constexpr size_t kGiveBackBytes = 8 << 20;
 constexpr size_t kGiveBackConnections = 256;
@@ -411,6 +414,8 @@ void shttpd_serve(shttpd_ctx* ctx, int milliseconds) {
     }
     int64_t wait = milliseconds;
     if (!ctx->listeners_watched && !ctx->held_at_cap) wait = std::min(wait, ctx->accept_paused_until - now);
+    // Worker threads free places without waking this loop: held at the cap, it looks again soon.
+    if (ctx->held_at_cap) wait = std::min<int64_t>(wait, kHeldAtCapRecheckMs);
     for (worker* w : ctx->workers)
         if (!w->threaded) wait = std::min(wait, worker_wait_ms(w, now));
     epoll_event events[64];

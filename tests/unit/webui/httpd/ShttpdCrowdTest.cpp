@@ -1588,6 +1588,40 @@ TEST_F(ShttpdCrowd, NewcomersWithoutATicketAreServedBesideAReturningCrowdOfHeldC
     }
 }
 
+// With worker threads, as in the event mode, a newcomer beyond the places and the line waits in
+// the listen backlog, not taken and refused at once; once there is room it is served.
+TEST_F(ShttpdCrowd, WithWorkerThreadsANewcomerBeyondTheLineWaitsInTheBacklog) {
+    certificate_ = make_certificate(dir_);
+    server_ = std::make_unique<TestServer>(
+        std::vector<std::string>{"-ports", "0s", "-ssl_cert", certificate_, "-threads", "2"}, add_pages, false);
+    limits().max_connections = 2;
+    limits().probation_places = 2;
+    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    limits().held_hello_yield_ms = 600000;
+    const int port = server_->ssl_port();
+    // Held hellos in both places and the whole line.
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<RawClient>(port, "127.1.0." + std::to_string(2 + i)));
+        send_client_hello(*held.back());
+    }
+    ASSERT_TRUE(wait_until([&] { return ctx()->total_connections == 4 && ctx()->probationers == 2; }));
+    RawClient newcomer(port, "127.2.0.2");
+    std::string got;
+    std::thread visit([&] { got = tls_hello_over(newcomer.fd(), 30); });
+    const auto waiting_in_backlog = [&] {
+        tcp_info info{};
+        socklen_t len = sizeof info;
+        return ::getsockopt(ctx()->listeners.at(0).sock, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 &&
+               info.tcpi_unacked == 1;
+    };
+    EXPECT_TRUE(wait_until(waiting_in_backlog));
+    EXPECT_EQ(ctx()->total_connections, 4u);
+    held.clear();
+    visit.join();
+    EXPECT_EQ(got, "hello");
+}
+
 // The kernel marks when the server's first bytes reached the connection (asked for before any
 // came): an order of the server's answers that no wait of the test can blur. 0 when none came.
 void mark_arrivals(const RawClient& c) {
