@@ -490,7 +490,7 @@ claim* yielding_handshake(worker* w, const connection* c) {
     }
     claim* held = w->arb.held_begun_before(w->now_ms - l.held_hello_yield_ms);
     // One still waiting for its turn has had no answer yet: it is not held.
-    if (held == nullptr || !connection_of(held)->hello_granted) return nullptr;
+    if (held == nullptr || !connection_of(held)->flight_sent) return nullptr;
     return w->arb.turnover_allowed(w->now_ms, l.turnovers_per_second) ? held : nullptr;
 }
 

@@ -143,6 +143,9 @@ struct connection : request_state {
     // Its handshake needs a signature: it waits in the arbiter's turns until the costly step is granted.
     turn_ticket turn;
     bool hello_granted = false;
+    // The server's flight went out (signed, or resuming a session): the handshake waits for the
+    // client's answer.
+    bool flight_sent = false;
     // Taken beyond the cap, holding no place, in its worker's line (limits::probation_places): a
     // resumed session of the owner's takes one once finished, anything else waits for one.
     bool probation = false;

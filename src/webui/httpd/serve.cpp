@@ -185,9 +185,9 @@ void retire_connection(connection* c) {
     w->connections.erase(c->conn_pos);
     w->by_id.erase(c->id);
     --w->num_conns;
-    // Its hello signed (or waiting in line) and never finished: its network's next newcomers wait
-    // behind others' (out of memory, unmarked).
-    if (c->handshaking && c->hello_in && !c->place.owner) {
+    // Answered and never finished: its network's next newcomers wait behind others' (out of memory,
+    // unmarked). One that gave up waiting for an answer is not marked.
+    if (c->handshaking && c->flight_sent && !c->place.owner) {
         try {
             w->arb.handshake_abandoned(c->network_key, w->now_ms);
         } catch (const std::bad_alloc&) {

@@ -1524,8 +1524,8 @@ TEST_F(ShttpdCrowd, TheLoggedInOwnersResumedConnectionsAreServedBesideAReturning
 // a browser's first TLS connection, a request of web mode without TLS (its places are the same) and,
 // where the crowd is not on its address, the owner's new browser, each served as in a run without
 // the crowd. A handshake held past its bound gives its place to the line, and a network whose
-// handshakes were ended so comes back behind the newcomers: the crowd does not turn over again and
-// again, each time for another signature.
+// answered handshakes were ended so comes back behind the newcomers: the crowd does not turn over
+// again and again, each time for another signature.
 TEST_F(ShttpdCrowd, NewcomersWithoutATicketAreServedBesideAReturningCrowdOfHeldClientHellos) {
     start(true);
     ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
@@ -1570,6 +1570,14 @@ TEST_F(ShttpdCrowd, NewcomersWithoutATicketAreServedBesideAReturningCrowdOfHeldC
                     return ctx()->total_connections - ctx()->probationers >= kCrowdCap &&
                            ctx()->probationers >= 2 * kCrowdCap;
                 }));
+                // A browser of the newcomers' network gives up in line before any answer came: what
+                // it never got holds nothing against its network's next connections.
+                {
+                    RawClient gave_up(server_->ssl_port(), n.stranger());
+                    send_client_hello(gave_up);
+                    EXPECT_TRUE(wait_until([&] { return ctx()->probationers > 2 * kCrowdCap; }));
+                }
+                EXPECT_TRUE(wait_until([&] { return ctx()->probationers <= 2 * kCrowdCap; }));
             }
             const uint64_t signed_before = ctx()->handshake_turns;
             for (int r = 0; r < kRounds; ++r)
