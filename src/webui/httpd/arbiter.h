@@ -41,6 +41,10 @@
 //     2. as 2 above, its network holding nothing;
 //     3. the owner's own still one.
 //  - Descriptors out (newcomers wait in the backlog): 1 of a newcomer's place alone.
+//  - Newcomers waiting in line beyond the cap: an anonymous handshake answered a while ago and not
+//    finished gives its place to the first of them whose hello (or request) is in, the oldest
+//    first, at a bounded rate; its network's next newcomers wait behind the others' for a while
+//    and take no held place, so that a crowd turns over once rather than for ever.
 //  - Memory for a request of the owner's (only holders, never the one asking, who otherwise gives
 //    way itself):
 //     1. any anonymous still one, then stalled one;
