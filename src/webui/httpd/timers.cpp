@@ -172,6 +172,10 @@ int64_t deadline_of(const connection* c) {
             // In line: one whose hello is whole waits as long as a held hello; before that, its hello
             // (and a resumed session's Finished) must keep coming, or it loses its place.
             if (c->probation && c->waiting_place) return c->heard_ms + l.held_hello_timeout_ms;
+            // Resuming, its flight out: its Finished has the rest of the probation (a replayed hello
+            // that never answers is held no longer, but does not come back for another flight at once).
+            if (c->probation && c->flight_sent)
+                return std::max(c->born_ms + l.probation_ms, c->heard_ms + l.probation_gap_ms);
             if (c->probation) return std::min(c->born_ms + l.probation_ms, c->heard_ms + l.probation_gap_ms);
             // A whole ClientHello is signed once and kept: ended, it would come again and cost
             // another signature.
