@@ -427,7 +427,7 @@ rate_table() {
     local res scheme server port rows row name n extra ports servers
     printf '%-28s %-9s %10s %9s %9s %8s %8s\n' case server "req/s" "p99 ms" "conn err" "x nginx" "p99 x"
     rows=("new conn, 1 client|small.css|1|close|https" "new conn, 8 clients|small.css|8|close|https"
-        "new conn, 1 client, TLS1.2|small.css|1|close|https12" "32 conns small.css|small.css|32||https"
+        "new conn, 32 clients|small.css|32|close|https" "new conn, 1 client, TLS1.2|small.css|1|close|https12" "32 conns small.css|small.css|32||https"
         "32 conns large.bin|large.bin|32||https")
     for row in "${rows[@]}"; do
         IFS='|' read -r name res n extra ports <<<"$row"
@@ -687,13 +687,18 @@ held_hello_rows() {
         served_row "4,400 held ClientHellos, IPv6 /48s" 127.0.0.1 "https hello 4400 1 thin6 SECONDS"
     served_row "4,400 held ClientHellos, owner's NAT" 127.0.0.1 "https hello 4400 1 nat SECONDS"
 }
-# The held ClientHello crowds alone (SETWRIGHT_BENCH_PART=hellos).
+# The held ClientHello crowds alone (SETWRIGHT_BENCH_PART=hellos), with the owner's resumed hello
+# replayed by a crowd, and partial hellos beside held ones.
 served_hellos() {
     served_setup
     [ "$thin_v6" != none ] &&
         served_row "HTTPS above the cap: 2,200 silent /24s + 2,200 held hellos /48s" 127.0.0.1 \
             "https silent 2200 1 thin4 SECONDS" "https hello 2200 1 thin6 SECONDS"
     held_hello_rows
+    served_row "4,400 replays of the owner's resumed hello, /24s" 127.0.0.1 \
+        "https replay 4400 1 thin4 SECONDS $owner_cookie"
+    served_row "400 partial hellos + 4,400 held, /24s" 127.0.0.1 "https hello 4400 1 thin4 SECONDS" \
+        "https partial 400 1 thin4b SECONDS"
     echo "(goal: each client served wherever nginx serves it, the server's CPU within 2x nginx's)"
 }
 served_crowds() {

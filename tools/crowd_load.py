@@ -12,6 +12,12 @@
   hello PORT ADDRESSES PER BASE SECONDS
       Connections to a TLS port that send a whole ClientHello and then nothing, opened again as
       the server closes them.
+  partial PORT ADDRESSES PER BASE SECONDS
+      The same with the first 60 bytes of a ClientHello only.
+  replay PORT ADDRESSES PER BASE SECONDS COOKIE
+      The same with the logged-in owner's resumed ClientHello, as one on its path records it: the
+      owner (COOKIE, from 127.0.0.1) makes a TLS connection and a request first, and its session's
+      resumption hello is sent again by every connection.
   idle PORT ADDRESSES PER BASE SECONDS
       Connections that make one request and then stay open, idle, opened again when closed.
   heads PORT ADDRESSES PER BASE SECONDS SIZE
@@ -110,6 +116,8 @@ def address(base, i):
         return "fd00:1::1:%x" % n
     if base == "thin4":
         return "127.%d.%d.1" % (1 + (n >> 8), n & 255)
+    if base == "thin4b":  # /24s of their own beside a thin4 crowd
+        return "127.%d.%d.1" % (100 + (n >> 8), n & 255)
     if base == "thin6":
         return "fd00:1:%x::1" % n
     return "%s.%d.%d" % (base, (n >> 8) & 255, n & 255)
@@ -298,13 +306,14 @@ def forged(port, addresses, base, seconds, every):
     report(again)
 
 
-def client_hello():
-    """A TLS client's first message, made once."""
-    ctx = ssl.create_default_context()
-    ctx.check_hostname = False
-    ctx.verify_mode = ssl.CERT_NONE
+def client_hello(session=None, ctx=None):
+    """A TLS client's first message (resuming SESSION, made by CTX, when given), made once."""
+    if ctx is None:
+        ctx = ssl.create_default_context()
+        ctx.check_hostname = False
+        ctx.verify_mode = ssl.CERT_NONE
     out = ssl.MemoryBIO()
-    obj = ctx.wrap_bio(ssl.MemoryBIO(), out)
+    obj = ctx.wrap_bio(ssl.MemoryBIO(), out, session=session)
     try:
         obj.do_handshake()
     except ssl.SSLWantReadError:
@@ -325,6 +334,17 @@ def held(port, addresses, per, base, seconds, head):
                 again += reopen(conns, k, port, sources[k], 0, head)
         time.sleep(0.2)
     report(again)
+
+
+def owners_resumed_hello(port, cookie):
+    """The logged-in owner's resumption ClientHello: its session from a request on a connection of
+    its own."""
+    s = client_conn(port, True, "127.0.0.1", 5)
+    try:
+        exchange(s, "GET", "/gated.html", cookie)
+        return client_hello(s.session, CLIENT_TLS)
+    finally:
+        s.close()
 
 
 def resets(port, processes, seconds):
@@ -964,6 +984,10 @@ def main():
         probe(int(a[2]), a[3], a[4], int(a[5]), float(a[6]), *a[7:8])
     elif mode == "hello":
         held(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), client_hello())
+    elif mode == "partial":
+        held(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), client_hello()[:60])
+    elif mode == "replay":
+        held(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), owners_resumed_hello(int(a[2]), a[7]))
     elif mode == "idle":
         held(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]),
              b"GET /small.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")

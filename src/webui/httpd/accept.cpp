@@ -169,7 +169,7 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
     for (size_t taken = 0; taken < kAcceptsPerPass;) {
         // At the cap with the line full, newcomers wait in the backlog in the order they came, as
         // at any server's cap: the listeners are not polled until there is room.
-        if (!threads && !accepting_at_cap(ctx)) {
+        if (!accepting_at_cap(ctx)) {
             ctx->held_at_cap = true;
             set_listeners_watched(ctx, false);
             return;
@@ -209,7 +209,7 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
         }
         // Those beyond the cap hold no place; a newcomer never passes those waiting in line.
         const bool full =
-            ctx->total_connections - ctx->probationers >= cap || (inloop != nullptr && !inloop->line.empty());
+            ctx->total_connections - ctx->probationers >= cap || (inloop != nullptr && line_waiting(inloop));
         if (!threads) {
             if (inloop == nullptr) {
                 log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
@@ -289,7 +289,7 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
             // A TLS newcomer that has spoken is decided on once its ClientHello is read, in line:
             // a resumed session of the owner's takes a place as the owner's once it has finished,
             // before any other rule and before any signature; any other waits its turn for a place.
-            probation = (is_ssl && spoke) || !w->line.empty();
+            probation = (is_ssl && spoke) || line_waiting(w);
             while (!probation &&
                    ctx->total_connections - ctx->probationers - (counted ? 1 : 0) >= connection_cap(ctx)) {
                 claim* victim = w->arb.place_for(network, spoke, w->now_ms);
@@ -379,7 +379,10 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     }
     if (probation) {
         try {
-            c->line_pos = w->line.insert(w->line.end(), c);
+            // A network whose handshakes ended begun of late waits behind the others.
+            c->behind = w->arb.abandoned_lately(c->network_key, w->now_ms);
+            auto& line = c->behind ? w->line_behind : w->line;
+            c->line_pos = line.insert(line.end(), c);
         } catch (const std::bad_alloc&) {
             end_connection(c);
             return;
@@ -443,12 +446,18 @@ size_t line_capacity(const shttpd_ctx* ctx) {
 }
 
 bool accepting_at_cap(const shttpd_ctx* ctx) {
+    // Worker threads decide on a newcomer after it is handed over (counted, not yet in a line):
+    // places and lines are counted together, so that none is handed more than its line holds.
+    if (std::ranges::any_of(ctx->workers, [](const worker* w) { return w->threaded; }))
+        return ctx->total_connections < connection_cap(ctx) + line_capacity(ctx);
     return ctx->probationers < line_capacity(ctx) || ctx->total_connections - ctx->probationers < connection_cap(ctx);
 }
 
+bool line_waiting(const worker* w) { return !w->line.empty() || !w->line_behind.empty(); }
+
 void leave_line(connection* c) {
     if (!c->probation) return;
-    c->owner->line.erase(c->line_pos);
+    (c->behind ? c->owner->line_behind : c->owner->line).erase(c->line_pos);
     c->probation = false;
     c->waiting_place = false;
     --c->ctx->probationers;
@@ -468,25 +477,52 @@ void take_place(worker* w, connection* c) {
     sync_watches(w, c);
 }
 
+namespace {
+
+// One in line ahead whose hello (or plain request) is in may take the place of an anonymous
+// handshake held past its bound, at a bounded rate: the place turns over to the line rather than
+// waiting out the held one's time limit. nullptr when none may give way.
+claim* yielding_handshake(worker* w, const connection* c) {
+    const limits& l = w->ctx->limits;
+    if (!c->waiting_place) {
+        char byte;
+        if (c->tls || ::recv(c->rem.chan.sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) return nullptr;
+    }
+    claim* held = w->arb.held_begun_before(w->now_ms - l.held_hello_yield_ms);
+    // One still waiting for its turn has had no answer yet: it is not held.
+    if (held == nullptr || !connection_of(held)->flight_sent) return nullptr;
+    return w->arb.turnover_allowed(w->now_ms, l.turnovers_per_second) ? held : nullptr;
+}
+
+}  // namespace
+
 void admit_line(worker* w) {
     shttpd_ctx* ctx = w->ctx;
     try {
-        for (auto it = w->line.begin(); it != w->line.end();) {
-            connection* c = *it++;
-            if (ctx->total_connections - ctx->probationers < connection_cap(ctx)) {
-                take_place(w, c);
-                continue;
+        for (std::list<connection*>* line : {&w->line, &w->line_behind}) {
+            const bool ahead = line == &w->line;
+            for (auto it = line->begin(); it != line->end();) {
+                connection* c = *it++;
+                if (ctx->total_connections - ctx->probationers < connection_cap(ctx)) {
+                    take_place(w, c);
+                    continue;
+                }
+                // At the cap, only one whose request or hello is in may take the place of a still one.
+                if (!c->waiting_place && c->tls) continue;
+                // Those taken in and not yet looked at are passed over (their hellos may be in), and
+                // the owner's still ones and kept-alive browsers stay: the line waits for them instead,
+                // as it would in a backlog (a browser's next request would wait behind the line). So
+                // does one still only since this one came (a handshake just finished, its request on
+                // the way).
+                claim* victim = w->arb.place_for(c->network_key, c->waiting_place, w->now_ms);
+                if (victim == nullptr || victim->owner || victim->standing == claim::IDLE ||
+                    victim->since_ms >= c->born_ms)
+                    victim = ahead ? yielding_handshake(w, c) : nullptr;
+                if (victim == nullptr) return;
+                end_connection(connection_of(victim));
+                // Whatever ended may have taken the next one of the line with it.
+                it = line->begin();
             }
-            // At the cap, only one whose request or hello is in may take the place of a still one.
-            if (!c->waiting_place && c->tls) continue;
-            // Those taken in and not yet looked at are passed over (their hellos may be in), and
-            // the owner's still ones and kept-alive browsers stay: the line waits for them instead,
-            // as it would in a backlog (a browser's next request would wait behind the line).
-            claim* victim = w->arb.place_for(c->network_key, c->waiting_place, w->now_ms);
-            if (victim == nullptr || victim->owner || victim->standing == claim::IDLE) return;
-            end_connection(connection_of(victim));
-            // Whatever ended may have taken the next one of the line with it.
-            it = w->line.begin();
         }
     } catch (const std::bad_alloc&) {
         // Those left wait on: the next pass tries again.

@@ -245,6 +245,46 @@ int64_t arbiter::oldest_begun_ms() const {
     return INT64_MAX;
 }
 
+claim* arbiter::held_begun_before(int64_t before_ms) const {
+    for (claim* c : all_[claim::BEGUN]) {
+        if (c->since_ms >= before_ms) break;
+        if (!c->fresh) return c;
+    }
+    return nullptr;
+}
+
+bool arbiter::turnover_allowed(int64_t now_ms, int per_second) {
+    if (per_second <= 0) return false;
+    const double since = turnover_ms_ == INT64_MIN ? 1000.0 : static_cast<double>(now_ms - turnover_ms_);
+    turnover_tokens_ = std::min<double>(per_second, turnover_tokens_ + since * per_second / 1000.0);
+    turnover_ms_ = now_ms;
+    if (turnover_tokens_ < 1) return false;
+    turnover_tokens_ -= 1;
+    return true;
+}
+
+void arbiter::handshake_abandoned(const std::string& network, int64_t now_ms) {
+    while (!abandoned_order_.empty() &&
+           (abandoned_order_.size() >= kAbandonedNetworks || now_ms - abandoned_order_.front().second > kAbandonedMs)) {
+        const auto& [key, at] = abandoned_order_.front();
+        const auto found = abandoned_.find(key);
+        if (found != abandoned_.end() && found->second == at) abandoned_.erase(found);
+        abandoned_order_.pop_front();
+    }
+    abandoned_order_.emplace_back(network, now_ms);
+    try {
+        abandoned_[network] = now_ms;
+    } catch (...) {
+        abandoned_order_.pop_back();
+        throw;
+    }
+}
+
+bool arbiter::abandoned_lately(const std::string& network, int64_t now_ms) const {
+    const auto found = abandoned_.find(network);
+    return found != abandoned_.end() && now_ms - found->second <= kAbandonedMs;
+}
+
 claim* arbiter::still_of(const std::list<claim*>* lists, Still still, const asker& a) const {
     if (still == Still::NONE) return nullptr;
     const auto first = [&](claim::Standing standing) -> claim* {

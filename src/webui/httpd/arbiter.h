@@ -41,6 +41,10 @@
 //     2. as 2 above, its network holding nothing;
 //     3. the owner's own still one.
 //  - Descriptors out (newcomers wait in the backlog): 1 of a newcomer's place alone.
+//  - Newcomers waiting in line beyond the cap: an anonymous handshake answered a while ago and not
+//    finished gives its place to the first of them whose hello (or request) is in, the oldest
+//    first, at a bounded rate; its network's next newcomers wait behind the others' for a while
+//    and take no held place, so that a crowd turns over once rather than for ever.
 //  - Memory for a request of the owner's (only holders, never the one asking, who otherwise gives
 //    way itself):
 //     1. any anonymous still one, then stalled one;
@@ -206,6 +210,21 @@ public:
     // the address was not known (may throw std::bad_alloc).
     bool owner_proven(const std::string& address, int64_t now_ms);
     bool owner_address(const std::string& address, int64_t now_ms) const;
+    // Held handshakes turn over to the line: an anonymous handshake begun before `before_ms` (its
+    // hello signed and the client's answer not come) is the first to give its place to one waiting
+    // in line; nullptr when none is that old.
+    claim* held_begun_before(int64_t before_ms) const;
+    // Each turnover costs the newcomer's signature: at most `per_second` a second.
+    bool turnover_allowed(int64_t now_ms, int per_second);
+    // An anonymous handshake of `network` ended begun (its hello whole, its handshake never
+    // finished): for a while that network's newcomers wait in line behind everyone else's and take
+    // no held handshake's place, so that a crowd whose handshakes turn over comes back behind the
+    // newcomers it kept out. Bounded: the oldest marks go first.
+    void handshake_abandoned(const std::string& network, int64_t now_ms);
+    bool abandoned_lately(const std::string& network, int64_t now_ms) const;
+    static constexpr int64_t kAbandonedMs = 60000;
+    static constexpr size_t kAbandonedNetworks = 16384;
+
     // Microseconds a pass may give to costly handshake steps after its established work took
     // `established_us`.
     static int64_t handshake_slice_us(int64_t established_us);
@@ -255,6 +274,11 @@ private:
         int64_t at_ms;
     };
     std::vector<owner_mark> owner_addresses_;
+    // Networks whose handshakes ended begun, when last; and the same in the order they were marked.
+    std::unordered_map<std::string, int64_t> abandoned_;
+    std::list<std::pair<std::string, int64_t>> abandoned_order_;
+    double turnover_tokens_ = 0;
+    int64_t turnover_ms_ = INT64_MIN;
     // The networks with handshakes waiting, the one whose turn is next first.
     std::unordered_map<std::string, std::unique_ptr<turn_line>> lines_;
     std::list<turn_line*> turn_order_;

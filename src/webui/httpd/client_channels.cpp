@@ -100,10 +100,11 @@ void ssl_handshake(stream* s) {
         return;
     }
     if (err == SSL_ERROR_WANT_X509_LOOKUP) return;  // its costly step waits for its turn
-    if (err == SSL_ERROR_WANT_READ)
+    if (err == SSL_ERROR_WANT_READ) {
         c->tls_starved = true;
-    else if (err != SSL_ERROR_WANT_WRITE)
-        s->flags |= FLAG_CLOSED;
+        c->flight_sent = c->hello_in;
+    }
+    if (err != SSL_ERROR_WANT_READ && err != SSL_ERROR_WANT_WRITE) s->flags |= FLAG_CLOSED;
 }
 
 long ssl_result(stream* s, int n) {

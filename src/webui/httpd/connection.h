@@ -143,10 +143,14 @@ struct connection : request_state {
     // Its handshake needs a signature: it waits in the arbiter's turns until the costly step is granted.
     turn_ticket turn;
     bool hello_granted = false;
+    // The server's flight went out (signed, or resuming a session): the handshake waits for the
+    // client's answer.
+    bool flight_sent = false;
     // Taken beyond the cap, holding no place, in its worker's line (limits::probation_places): a
     // resumed session of the owner's takes one once finished, anything else waits for one.
     bool probation = false;
     bool waiting_place = false;  // in line with its whole ClientHello (or plain), for a place
+    bool behind = false;         // in line behind the rest (arbiter::abandoned_lately)
     std::list<connection*>::iterator line_pos;
     bool resumption_checked = false;
     // The TLS session lineage its tickets carry, which its proofs are bound to; 0 while it has none.
@@ -338,6 +342,8 @@ bool accepting_at_cap(const shttpd_ctx* ctx);
 // Places free (or given up by still connections) go to those in line, first come first.
 void admit_line(worker* w);
 void leave_line(connection* c);
+// Whether any newcomer waits in the worker's line.
+bool line_waiting(const worker* w);
 // The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
 std::string address_key_of(const sockaddr_storage& sa);
 

@@ -87,6 +87,9 @@ void run_turns(worker* w, int64_t established_us) {
         if (t == nullptr) break;
         auto* next = static_cast<connection*>(const_cast<void*>(t->who));
         next->hello_granted = true;
+        // Its flight goes out now: from here it waits for the client (and is held, past its bound,
+        // counting from this).
+        milestone(next);
         ++w->ctx->handshake_turns;
         const int64_t start = monotonic_us();
         next->revents |= READY_REMOTE;
@@ -94,6 +97,9 @@ void run_turns(worker* w, int64_t established_us) {
         spent += monotonic_us() - start;
     }
 }
+
+// How often the listeners' hold at the cap is looked at again.
+constexpr int64_t kHeldAtCapRecheckMs = 50;
 
 // What a crowd leaves when it falls this far below its peak goes back to the system.
 constexpr size_t kGiveBackBytes = 8 << 20;
@@ -179,6 +185,14 @@ void retire_connection(connection* c) {
     w->connections.erase(c->conn_pos);
     w->by_id.erase(c->id);
     --w->num_conns;
+    // Answered and never finished: its network's next newcomers wait behind others' (out of memory,
+    // unmarked). One that gave up waiting for an answer is not marked.
+    if (c->handshaking && c->flight_sent && !c->place.owner) {
+        try {
+            w->arb.handshake_abandoned(c->network_key, w->now_ms);
+        } catch (const std::bad_alloc&) {
+        }
+    }
     leave_line(c);
     uncount(c->ctx, c->handshaking, true);
     c->handshaking = false;
@@ -338,7 +352,7 @@ void worker_pass(worker* w, int milliseconds) {
     // What this pass's connections gave back of the request memory goes to the heads waiting for it,
     // and the places they gave back to those waiting in line.
     wake_memory_waiters(w);
-    if (!w->line.empty()) admit_line(w);
+    if (line_waiting(w)) admit_line(w);
     // Those polled by this pass without an event have not spoken: silent from now on.
     std::erase_if(w->fresh, [mark](connection* c) {
         if (c->fresh_mark < mark) c->place.fresh = false;
@@ -400,6 +414,8 @@ void shttpd_serve(shttpd_ctx* ctx, int milliseconds) {
     }
     int64_t wait = milliseconds;
     if (!ctx->listeners_watched && !ctx->held_at_cap) wait = std::min(wait, ctx->accept_paused_until - now);
+    // Worker threads free places without waking this loop: held at the cap, it looks again soon.
+    if (ctx->held_at_cap) wait = std::min<int64_t>(wait, kHeldAtCapRecheckMs);
     for (worker* w : ctx->workers)
         if (!w->threaded) wait = std::min(wait, worker_wait_ms(w, now));
     epoll_event events[64];

@@ -85,11 +85,18 @@ struct limits {
     // the keep-alive limit, as long as a server waits for a head; ended sooner, it would come again
     // and cost another signature. What it has begun keeps its place till then.
     int64_t held_hello_timeout_ms = 60000;
+    // While others wait in line, an anonymous handshake held this long since its hello (a real
+    // client answers the server's flight within a round trip) gives its place to the line's first
+    // newcomer of a network whose handshakes have not turned over of late, at most this many a
+    // second: each costs the newcomer's signature.
+    int64_t held_hello_yield_ms = 3000;
+    int turnovers_per_second = 100;
     // At the cap newcomers wait in line in the order they came, as in a listen backlog: this many
     // are taken from the backlog beyond the cap (a TLS one has its ClientHello read, so that the
     // owner's resumed session among them is found); the rest stay in the backlog, the listeners not
     // polled, until there is room. One in line whose hello (or, resuming, whose Finished) stops
-    // coming for probation_gap_ms loses its place, and so does one not whole after probation_ms.
+    // coming for probation_gap_ms loses its place, and so does one not whole after probation_ms (a
+    // resumed one whose flight went out, once probation_ms are over).
     size_t probation_places = 512;
     int64_t probation_ms = 2000;
     int64_t probation_gap_ms = 500;
@@ -154,8 +161,10 @@ struct worker {
     std::list<connection*> handshakes, idle, heads, busy;
     std::vector<connection*> pending;  // can go on without waiting: run on the next pass
     std::vector<connection*> fresh;    // taken in, not yet polled by a whole pass (claim::fresh)
-    // Newcomers beyond the cap, in the order they came (connection::probation).
+    // Newcomers beyond the cap, in the order they came (connection::probation); those of networks
+    // whose handshakes ended begun of late wait behind the rest (connection::behind).
     std::list<connection*> line;
+    std::list<connection*> line_behind;
     // Heads of connections that proved nothing, waiting unread for room in the request memory's
     // budget, first come first.
     std::list<connection*> memory_waiters;

@@ -8,6 +8,9 @@ namespace httpd {
 
 namespace {
 
+// How often the line is looked at again while a held handshake is past its bound.
+constexpr int64_t kTurnoverRecheckMs = 50;
+
 // The connection's place in its list, which is kept by time limit.
 void place_by_deadline(connection* c) {
     auto* list = phase_list(c->owner, c->phase);
@@ -81,6 +84,13 @@ int64_t worker_wait_ms(const worker* w, int64_t now) {
     if (!w->pending.empty() || w->arb.turns_waiting()) return 0;
     for (const auto* list : {&w->handshakes, &w->idle, &w->heads, &w->busy})
         if (!list->empty()) wait = std::min(wait, std::max<int64_t>(0, list->front()->deadline_ms - now));
+    // With newcomers in line ahead, the oldest held handshake's bound is work too (it may give its
+    // place); past it, the line is looked at again a few times a second.
+    if (!w->line.empty()) {
+        const limits& l = w->ctx->limits;
+        if (const claim* held = w->arb.held_begun_before(INT64_MAX))
+            wait = std::min(wait, std::max<int64_t>(kTurnoverRecheckMs, held->since_ms + l.held_hello_yield_ms - now));
+    }
     return wait;
 }
 
@@ -162,6 +172,10 @@ int64_t deadline_of(const connection* c) {
             // In line: one whose hello is whole waits as long as a held hello; before that, its hello
             // (and a resumed session's Finished) must keep coming, or it loses its place.
             if (c->probation && c->waiting_place) return c->heard_ms + l.held_hello_timeout_ms;
+            // Resuming, its flight out: its Finished has the rest of the probation (a replayed hello
+            // that never answers is held no longer, but does not come back for another flight at once).
+            if (c->probation && c->flight_sent)
+                return std::max(c->born_ms + l.probation_ms, c->heard_ms + l.probation_gap_ms);
             if (c->probation) return std::min(c->born_ms + l.probation_ms, c->heard_ms + l.probation_gap_ms);
             // A whole ClientHello is signed once and kept: ended, it would come again and cost
             // another signature.

@@ -749,6 +749,59 @@ TEST(Arbiter, AnOwnerIsProvedByItsConnectionNeverByItsAddress) {
     EXPECT_FALSE(arb.owner_address("a0", kNow + 100));
 }
 
+// A held handshake turns over to the line: the anonymous one begun longest ago, once past the
+// bound; the owner's never, nor one not yet looked at; at a bounded rate. A network whose handshake
+// ended begun is remembered for a while, and a crowd of such networks keeps the newest.
+TEST(Arbiter, HeldHandshakesTurnOverOldestFirstAtABoundedRateAndTheirNetworksAreRemembered) {
+    arbiter arb;
+    std::list<claim> claims;
+    const auto add = [&](const char* name, const char* network, claim::Standing standing, int64_t since, bool owner,
+                         bool fresh) {
+        claim& x = claims.emplace_back();
+        x.who = name;
+        x.owner = owner;
+        x.fresh = fresh;
+        arb.join(&x, network);
+        arb.update(&x, standing, since, 0);
+        return &x;
+    };
+    add("owner's", "home", BEGUN, 100, true, false);
+    add("not looked at", "n1", BEGUN, 200, false, true);
+    add("silent", "n2", SILENT, 250, false, false);
+    claim* held = add("held", "n3", BEGUN, 300, false, false);
+    add("newer", "n4", BEGUN, 500, false, false);
+    struct Bound {
+        int64_t before_ms;
+        const char* expected;
+    } bounds[] = {{300, ""}, {301, "held"}, {kNow, "held"}};
+    for (const Bound& b : bounds) {
+        SCOPED_TRACE(b.before_ms);
+        EXPECT_EQ(name_of(arb.held_begun_before(b.before_ms)), b.expected);
+    }
+    arb.leave(held);
+    EXPECT_EQ(name_of(arb.held_begun_before(kNow)), "newer");
+
+    // A second's worth at once, then one each time a share of a second has passed.
+    int allowed = 0;
+    for (int i = 0; i < 10; ++i) allowed += arb.turnover_allowed(kNow, 4) ? 1 : 0;
+    EXPECT_EQ(allowed, 4);
+    EXPECT_FALSE(arb.turnover_allowed(kNow + 100, 4));
+    EXPECT_TRUE(arb.turnover_allowed(kNow + 250, 4));
+    EXPECT_FALSE(arb.turnover_allowed(kNow + 5000, 0));
+
+    arb.handshake_abandoned("n3", kNow);
+    EXPECT_TRUE(arb.abandoned_lately("n3", kNow + arbiter::kAbandonedMs));
+    EXPECT_FALSE(arb.abandoned_lately("n3", kNow + arbiter::kAbandonedMs + 1));
+    EXPECT_FALSE(arb.abandoned_lately("n4", kNow));
+    // Marked again, it counts from the last time.
+    arb.handshake_abandoned("n3", kNow + 1000);
+    EXPECT_TRUE(arb.abandoned_lately("n3", kNow + arbiter::kAbandonedMs + 1));
+    for (size_t i = 0; i <= arbiter::kAbandonedNetworks; ++i)
+        arb.handshake_abandoned("c" + std::to_string(i), kNow + 2000);
+    EXPECT_TRUE(arb.abandoned_lately("c" + std::to_string(arbiter::kAbandonedNetworks), kNow + 2000));
+    EXPECT_FALSE(arb.abandoned_lately("n3", kNow + 2000));
+}
+
 TEST(Arbiter, HandshakesGetAsMuchOfAPassAsEstablishedWorkTookAndAllOfAnIdleOne) {
     struct Case {
         int64_t established_us;

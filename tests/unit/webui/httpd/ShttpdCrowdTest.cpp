@@ -1519,6 +1519,117 @@ TEST_F(ShttpdCrowd, TheLoggedInOwnersResumedConnectionsAreServedBesideAReturning
     }
 }
 
+// Newcomers that bring no ticket beside a crowd of held ClientHellos three times the places, coming
+// back as fast as the server ends them, over /24s, over IPv6 /48s and from the owner's own address:
+// a browser's first TLS connection, a request of web mode without TLS (its places are the same) and,
+// where the crowd is not on its address, the owner's new browser, each served as in a run without
+// the crowd. A handshake held past its bound gives its place to the line, and a network whose
+// answered handshakes were ended so comes back behind the newcomers: the crowd does not turn over
+// again and again, each time for another signature.
+TEST_F(ShttpdCrowd, NewcomersWithoutATicketAreServedBesideAReturningCrowdOfHeldClientHellos) {
+    start(true);
+    ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
+    limits().max_connections = kCrowdCap;
+    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    limits().held_hello_yield_ms = 300;
+    constexpr int kBoundS = 5;
+    struct Case {
+        const char* what;
+        bool v6;
+        bool on_owners_address;
+    } cases[] = {
+        {"over /24s", false, false}, {"over IPv6 /48s", true, false}, {"from the owner's address", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Networks n{c.v6};
+        std::vector<Beside> clients = {
+            {"a browser's first TLS connection",
+             [&](int*) {
+                 return TlsBrowser().visit(server_->ssl_port(), "/hello", n.stranger(), kBoundS).body == "hello";
+             }},
+            {"a request without TLS",
+             [&](int*) {
+                 RawClient plain(server_->port(), n.stranger());
+                 return plain.try_send(hello_request()) && body_of(plain.read_reply(false, kBoundS * 1000)) == "hello";
+             }},
+        };
+        if (!c.on_owners_address)
+            clients.push_back({"the owner's new browser", [&](int*) {
+                                   return TlsBrowser().visit(server_->ssl_port(), "/hello", n.owner(), kBoundS).body ==
+                                          "hello";
+                               }});
+        const auto measure = [&](bool crowded) {
+            std::vector<Tally> got(clients.size());
+            std::unique_ptr<HelloFlood> flood;
+            if (crowded) {
+                const int size = 3 * static_cast<int>(kCrowdCap);
+                flood = std::make_unique<HelloFlood>(
+                    server_->ssl_port(), [&](int i) { return c.on_owners_address ? n.owner() : n.member(i); }, size);
+                // The crowd holds every place, and more of it waits beyond.
+                EXPECT_TRUE(wait_until([&] {
+                    return ctx()->total_connections - ctx()->probationers >= kCrowdCap &&
+                           ctx()->probationers >= 2 * kCrowdCap;
+                }));
+                // A browser of the newcomers' network gives up in line before any answer came: what
+                // it never got holds nothing against its network's next connections.
+                {
+                    RawClient gave_up(server_->ssl_port(), n.stranger());
+                    send_client_hello(gave_up);
+                    EXPECT_TRUE(wait_until([&] { return ctx()->probationers > 2 * kCrowdCap; }));
+                }
+                EXPECT_TRUE(wait_until([&] { return ctx()->probationers <= 2 * kCrowdCap; }));
+            }
+            const uint64_t signed_before = ctx()->handshake_turns;
+            for (int r = 0; r < kRounds; ++r)
+                for (size_t i = 0; i < clients.size(); ++i)
+                    if (clients[i].ask(&got[i].ended)) ++got[i].answered;
+            // The crowd waiting beyond the places at first, then each newcomer and each place a
+            // newcomer gave back: nothing more was signed, however long the rounds took.
+            if (crowded)
+                EXPECT_LE(ctx()->handshake_turns - signed_before, 3 * kCrowdCap + 2 * kRounds * clients.size());
+            return got;
+        };
+        const std::vector<Tally> baseline = measure(false);
+        for (const Tally& t : baseline) EXPECT_EQ(t.answered, kRounds);
+        expect_as_baseline(clients, baseline, measure(true));
+        ASSERT_TRUE(wait_for_connections(ctx(), 0));
+    }
+}
+
+// With worker threads, as in the event mode, a newcomer beyond the places and the line waits in
+// the listen backlog, not taken and refused at once; once there is room it is served.
+TEST_F(ShttpdCrowd, WithWorkerThreadsANewcomerBeyondTheLineWaitsInTheBacklog) {
+    certificate_ = make_certificate(dir_);
+    server_ = std::make_unique<TestServer>(
+        std::vector<std::string>{"-ports", "0s", "-ssl_cert", certificate_, "-threads", "2"}, add_pages, false);
+    limits().max_connections = 2;
+    limits().probation_places = 2;
+    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    limits().held_hello_yield_ms = 600000;
+    const int port = server_->ssl_port();
+    // Held hellos in both places and the whole line.
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<RawClient>(port, "127.1.0." + std::to_string(2 + i)));
+        send_client_hello(*held.back());
+    }
+    ASSERT_TRUE(wait_until([&] { return ctx()->total_connections == 4 && ctx()->probationers == 2; }));
+    RawClient newcomer(port, "127.2.0.2");
+    std::string got;
+    std::thread visit([&] { got = tls_hello_over(newcomer.fd(), 30); });
+    const auto waiting_in_backlog = [&] {
+        tcp_info info{};
+        socklen_t len = sizeof info;
+        return ::getsockopt(ctx()->listeners.at(0).sock, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 &&
+               info.tcpi_unacked == 1;
+    };
+    EXPECT_TRUE(wait_until(waiting_in_backlog));
+    EXPECT_EQ(ctx()->total_connections, 4u);
+    held.clear();
+    visit.join();
+    EXPECT_EQ(got, "hello");
+}
+
 // The kernel marks when the server's first bytes reached the connection (asked for before any
 // came): an order of the server's answers that no wait of the test can blur. 0 when none came.
 void mark_arrivals(const RawClient& c) {
