@@ -12,6 +12,11 @@
 namespace web_stages {
 
 enum class Stage {
+    // The admin sent releases (product_selection): whether they are installed decides the page.
+    RELEASES_SENT,
+    // An installation type was chosen, or the releases are all installed: the components are preset
+    // once the model is loaded.
+    PRESETTING,
     // No confirmed choice: the admin chooses the components.
     CHOOSING,
     // The choice and its plan are confirmed; the examination comes next.
@@ -31,9 +36,21 @@ enum class Stage {
 };
 
 enum class Event {
+    // The admin sent releases (product_selection).
+    RELEASES_SENT,
+    // The admin chose an installation type (installation_type_selection).
+    TYPE_SENT,
+    // The releases sent are not all installed: the installation types are asked.
+    RELEASES_NEW,
+    // The releases are all installed: their components are preset.
+    RELEASES_INSTALLED,
+    // The releases could not be selected, or were answered with their faults or cautions: nothing
+    // is preset.
+    RELEASES_REFUSED,
+    PRESET_APPLIED,
     // The admin confirmed a choice, or an installation type chose it.
     CHOICE_MADE,
-    // The model went; the choice starts over.
+    // The model went; the choice starts over, while releases or a preset sent wait for the new one.
     DROPPED,
     // The admin sent a choice: the one confirmed before stands no more.
     CHOICE_SENT,

@@ -226,8 +226,6 @@ private:
     settings_values_t settingsValues;
     std::vector<std::string> showList;
     bool preselectionApplied = false;
-    bool productSelectionArrived = false;
-    bool presetPending = false;
     bool releasesAnswerPending = false;
     bool componentsAnswerPending = false;
     // Where the choice of components stands on its way to a job (webui/WebStages.h).
@@ -398,23 +396,23 @@ void WebLoop::requestedReleases() {
     } catch (const error&) {
         // Half a selection would be loaded as if it had been asked for: the one in force stays.
         requested.clear();
-        productSelectionArrived = false;
+        move(web_stages::Event::RELEASES_REFUSED);
         inventory->unselectAll();
         for (const std::string& id : before)
             if (const auto release = inventory->findRelease(id)) inventory->selectRelease(release->product->id, id);
         throw;
     }
-    if (productSelectionArrived) {
+    if (stage == web_stages::Stage::RELEASES_SENT) {
         if (someNotInstalled) {
             driver::pages_set_current(pages, "installation-types");
+            move(web_stages::Event::RELEASES_NEW);
         } else {
             driver::pages_set_current(pages, "releases");
-            presetPending = true;
+            move(web_stages::Event::RELEASES_INSTALLED);
         }
     } else if (!someNotInstalled) {
-        presetPending = true;
+        move(web_stages::Event::RELEASES_INSTALLED);
     }
-    productSelectionArrived = false;
     const std::vector<std::string> now = inventory->getSelectedReleaseIds();
     if (now == before) {
         Log::Line(3) << "DEBUG: web_ui:  builds selection not changed";
@@ -431,11 +429,13 @@ void WebLoop::requestedReleases() {
         protocol.sendReleasesList(inventory, nullptr);
         protocol.sendBestWithInfo(checker.getRecords());
         requested.clear();
+        move(web_stages::Event::RELEASES_REFUSED);
         answered = true;
         return;
     }
     if (checker.isWarning()) {
         requested.clear();
+        move(web_stages::Event::RELEASES_REFUSED);
         inventory->unselectAll();
         protocol.sendReleasesList(inventory, nullptr);
         protocol.addWarning(checker.getWarningText());
@@ -448,6 +448,7 @@ void WebLoop::requestedReleases() {
         protocol.sendReleasesList(inventory, nullptr);
         for (const std::string& text : cautions.cautions) protocol.addWarning(text);
         requested.clear();
+        move(web_stages::Event::RELEASES_REFUSED);
         answered = true;
     }
 }
@@ -537,7 +538,7 @@ void WebLoop::answerComponents() {
 void WebLoop::presetsAndAnswers() {
     ComponentManager* components = session.components();
     BuildManager* inventory = session.inventory();
-    if (components && presetPending && !requested.empty()) {
+    if (components && stage == web_stages::Stage::PRESETTING && !requested.empty()) {
         Log::Line(3) << "DEBUG: web_ui: select components by product install types preset";
         showList.clear();
         bool customizes = false;
@@ -553,13 +554,14 @@ void WebLoop::presetsAndAnswers() {
                 showList.push_back(selection.productId);
         }
         driver::pages_set_current(pages, "components");
-        if (!customizes) {
+        if (customizes) {
+            move(web_stages::Event::PRESET_APPLIED);
+        } else {
             engine::activate_addons(session);
             move(web_stages::Event::CHOICE_MADE);
         }
         ReportError::set_to_install_report(ToInstallReporter(inventory, components));
         requested.clear();
-        presetPending = false;
     }
     if (releasesAnswerPending && !pages.pendingError.empty()) {
         // Without this the page would show an empty list, and the reason only the log.
@@ -1100,10 +1102,7 @@ void WebLoop::cmdProductSelection(const tinybind::Element& request, bool typeSel
     refuseWhileJob();
     pages.throwPendingError();
     requested = protocol.parseProductSelection(request);
-    if (typeSelection)
-        presetPending = true;
-    else
-        productSelectionArrived = true;
+    move(typeSelection ? web_stages::Event::TYPE_SENT : web_stages::Event::RELEASES_SENT);
     driver::pages_reset(pages);
 }
 
