@@ -23,12 +23,18 @@ std::optional<Stage> from_any(Stage stage, Event event) {
         case Event::TYPE_SENT:
         case Event::RELEASES_INSTALLED:
             return Stage::PRESETTING;
+        case Event::JOB_ENDED:
+            return Stage::ENDED;
         case Event::DROPPED:
-            // What the admin sent is for the model that the new releases load.
-            if (stage == Stage::RELEASES_SENT || stage == Stage::PRESETTING) return stage;
+            // What the admin sent is for the model that the new releases load; the model read anew
+            // after a job is dropped while the job's end stays taken in.
+            if (stage == Stage::RELEASES_SENT || stage == Stage::PRESETTING || stage == Stage::ENDED ||
+                stage == Stage::SUMMED)
+                return stage;
             return Stage::CHOOSING;
         case Event::CHOICE_SENT:
         case Event::RELEASES_REFUSED:
+        case Event::JOB_CLEARED:
             return Stage::CHOOSING;
         default:
             return std::nullopt;
@@ -52,6 +58,9 @@ const Move MOVES[] = {
     {Stage::SETTINGS_SENT, Event::SETTINGS_REFUSED, Stage::SETTING},
     {Stage::SETTINGS_SENT, Event::SETTINGS_TAKEN, Stage::SET},
     {Stage::SET, Event::JOB_STARTING, Stage::STARTED},
+    {Stage::ENDED, Event::SUMMARY_READ, Stage::SUMMED},
+    // Only a failed job whose summary was read offers its owed work to be given up.
+    {Stage::SUMMED, Event::GIVE_UP_STARTED, Stage::STARTED},
 };
 
 }  // namespace
@@ -68,6 +77,8 @@ const std::vector<Row>& rows() {
         {Stage::SETTINGS_SENT, "settings sent", "", {}},
         {Stage::SET, "set", "", {}},
         {Stage::STARTED, "started", "", {"set_pre_examine", "set_component_params"}},
+        {Stage::ENDED, "ended", "", {}},
+        {Stage::SUMMED, "summed", "", {}},
     };
     return ROWS;
 }

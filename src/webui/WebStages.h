@@ -33,6 +33,10 @@ enum class Stage {
     SET,
     // The job was started, or its start failed: the admin may send the settings again.
     STARTED,
+    // The job's end was taken in and the model read anew, but the summary could not be read.
+    ENDED,
+    // The job's end was taken in and the model read anew for the summary.
+    SUMMED,
 };
 
 enum class Event {
@@ -50,7 +54,8 @@ enum class Event {
     PRESET_APPLIED,
     // The admin confirmed a choice, or an installation type chose it.
     CHOICE_MADE,
-    // The model went; the choice starts over, while releases or a preset sent wait for the new one.
+    // The model went; the choice starts over, while releases or a preset sent wait for the new one,
+    // and an ended job keeps its end.
     DROPPED,
     // The admin sent a choice: the one confirmed before stands no more.
     CHOICE_SENT,
@@ -67,6 +72,13 @@ enum class Event {
     SETTINGS_REFUSED,
     SETTINGS_TAKEN,
     JOB_STARTING,
+    // The job ended and its end is taken in, in whatever stage the admin's requests left it.
+    JOB_ENDED,
+    SUMMARY_READ,
+    // The failure page's give-up started a job on the model read after the failed one.
+    GIVE_UP_STARTED,
+    // The summary was asked for: the ended job goes.
+    JOB_CLEARED,
 };
 
 struct Row {

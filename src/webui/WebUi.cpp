@@ -160,6 +160,8 @@ private:
     // The job's end as the page is told of it: once the model has been read anew (a stop that
     // ends web mode reads nothing).
     bool jobEnded() const;
+    // The finished job's end has been taken in: the model was read anew for the summary.
+    bool jobEndTaken() const { return stage == web_stages::Stage::ENDED || stage == web_stages::Stage::SUMMED; }
     void startSelfUpgrade();
     void dropModel();
     void dropAll();
@@ -234,10 +236,6 @@ private:
     bool reinstallConfirmed = false;
     // The plan of the components chosen last, handed to the job with the admin's answers.
     std::optional<engine::Plan> chosenPlan;
-    // The finished job's end has been taken in: the model was read anew for the summary, and
-    // whether that went through.
-    bool jobEndTaken = false;
-    bool summaryReady = false;
     std::string summaryMark;
     std::string summarySource;
     // What the installed packages and the source's lists (the inventory, the patch lists) looked
@@ -760,7 +758,7 @@ void WebLoop::startJob(bool abandonUnfinished) {
         job.reset(nullptr);
         throw;
     }
-    jobEndTaken = summaryReady = false;
+    if (abandonUnfinished) move(web_stages::Event::GIVE_UP_STARTED);
     jobReleases.clear();
     for (const auto& release : inventory.releases)
         if (release->selected) jobReleases.push_back(release);
@@ -789,7 +787,7 @@ std::string WebLoop::summaryState() const {
 }
 
 bool WebLoop::jobEnded() const {
-    return job->finished.load(std::memory_order_acquire) && (jobEndTaken || stop.stopping() || signals.count() > 0);
+    return job->finished.load(std::memory_order_acquire) && (jobEndTaken() || stop.stopping() || signals.count() > 0);
 }
 
 // The job changed what is installed, so the summary that the page's OK leads to needs the model
@@ -797,7 +795,7 @@ bool WebLoop::jobEnded() const {
 // job has ended: OK then shows the summary at once, and the web server, which waits for the answer
 // of each page, is never held up by it.
 void WebLoop::refreshAfterJob() {
-    jobEndTaken = true;
+    move(web_stages::Event::JOB_ENDED);
     takeJobOutcome();
     // A cancel's request has done its work; a signal's never comes here.
     reset_interruption();
@@ -817,15 +815,17 @@ void WebLoop::refreshAfterJob() {
     if (created && session.inventory() && !session.inventory()->getSelectedReleaseIds().empty() && !selfUpgrade) {
         if (!guarded([this] { loadBuilds(); })) dropModel();
     }
-    summaryReady = created && pages.pendingError.empty() && session.inventory() && !selfUpgrade;
-    if (summaryReady) summarySource = summaryState();
+    if (created && pages.pendingError.empty() && session.inventory() && !selfUpgrade) {
+        move(web_stages::Event::SUMMARY_READ);
+        summarySource = summaryState();
+    }
     pages.pages = reached;
 }
 
 void WebLoop::process() {
     answered = false;
     if (selfUpgrade) return;
-    if (jobExists() && !jobEndTaken && job->finished.load(std::memory_order_acquire) && !stop.stopping() &&
+    if (jobExists() && !jobEndTaken() && job->finished.load(std::memory_order_acquire) && !stop.stopping() &&
         signals.count() == 0) {
         refreshAfterJob();
         return;
@@ -1075,13 +1075,15 @@ void WebLoop::cmdGetReleasesList() {
         reinstallAnswered = reinstallConfirmed = false;
         // Packages changed by hand since then, or lists the vendor published meanwhile, make the
         // model stale: it is read anew.
-        if (summaryReady && summaryMark == package_state_mark() && summarySource == summaryState()) {
+        if (stage == web_stages::Stage::SUMMED && summaryMark == package_state_mark() &&
+            summarySource == summaryState()) {
             Log::Line(3) << "DEBUG: web_ui: clean-up bg_installation_job; the model read after it stays.";
             job.reset(nullptr);
         } else {
             Log::Line(3) << "DEBUG: web_ui: clean-up bg_installation_job and all objects.";
             dropAll();
         }
+        move(web_stages::Event::JOB_CLEARED);
         releasesAnswerPending = true;
         return;
     }
@@ -1235,8 +1237,8 @@ WebFailure WebLoop::failureOf(const InstallationThread& ended, bool offersGiveUp
 
 bool WebLoop::canGiveUp() const {
     // A job that changed nothing left no model read after it: the give-up reads the installed one.
-    return jobExists() && job->finished.load(std::memory_order_acquire) && job->owed && jobEndTaken && summaryReady &&
-           session.inventory() && !selfUpgrade;
+    return jobExists() && job->finished.load(std::memory_order_acquire) && job->owed &&
+           stage == web_stages::Stage::SUMMED && session.inventory() && !selfUpgrade;
 }
 
 void WebLoop::takeJobOutcome() {
@@ -1380,7 +1382,7 @@ void WebLoop::run() {
     sendAnswer();
     sleep_seconds(1);
     stop.finishBackground();
-    if (jobExists() && job->finished.load(std::memory_order_acquire) && !jobEndTaken) takeJobOutcome();
+    if (jobExists() && job->finished.load(std::memory_order_acquire) && !jobEndTaken()) takeJobOutcome();
 }
 
 }  // namespace
