@@ -12,14 +12,38 @@ struct Move {
     Stage to;
 };
 
-// The events that any stage takes: a choice sent or confirmed, and the model dropped.
-std::optional<Stage> from_any(Event event) {
-    if (event == Event::CHOICE_MADE) return Stage::CHOSEN;
-    if (event == Event::DROPPED || event == Event::CHOICE_SENT) return Stage::CHOOSING;
-    return std::nullopt;
+// The events that any stage takes: releases, a type or a choice sent, a choice confirmed, and the
+// model dropped.
+std::optional<Stage> from_any(Stage stage, Event event) {
+    switch (event) {
+        case Event::CHOICE_MADE:
+            return Stage::CHOSEN;
+        case Event::RELEASES_SENT:
+            return Stage::RELEASES_SENT;
+        case Event::TYPE_SENT:
+        case Event::RELEASES_INSTALLED:
+            return Stage::PRESETTING;
+        case Event::JOB_ENDED:
+            return Stage::ENDED;
+        case Event::DROPPED:
+            // What the admin sent is for the model that the new releases load; the model read anew
+            // after a job is dropped while the job's end stays taken in.
+            if (stage == Stage::RELEASES_SENT || stage == Stage::PRESETTING || stage == Stage::ENDED ||
+                stage == Stage::SUMMED)
+                return stage;
+            return Stage::CHOOSING;
+        case Event::CHOICE_SENT:
+        case Event::RELEASES_REFUSED:
+        case Event::JOB_CLEARED:
+            return Stage::CHOOSING;
+        default:
+            return std::nullopt;
+    }
 }
 
 const Move MOVES[] = {
+    {Stage::RELEASES_SENT, Event::RELEASES_NEW, Stage::CHOOSING},
+    {Stage::PRESETTING, Event::PRESET_APPLIED, Stage::CHOOSING},
     {Stage::CHOSEN, Event::NOTHING_CHOSEN, Stage::CHOOSING},
     {Stage::CHOSEN, Event::EXAMINATION_BEGUN, Stage::EXAMINING},
     {Stage::EXAMINING, Event::EXAMINATION_PASSED, Stage::EXAMINED},
@@ -34,12 +58,17 @@ const Move MOVES[] = {
     {Stage::SETTINGS_SENT, Event::SETTINGS_REFUSED, Stage::SETTING},
     {Stage::SETTINGS_SENT, Event::SETTINGS_TAKEN, Stage::SET},
     {Stage::SET, Event::JOB_STARTING, Stage::STARTED},
+    {Stage::ENDED, Event::SUMMARY_READ, Stage::SUMMED},
+    // Only a failed job whose summary was read offers its owed work to be given up.
+    {Stage::SUMMED, Event::GIVE_UP_STARTED, Stage::STARTED},
 };
 
 }  // namespace
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> ROWS{
+        {Stage::RELEASES_SENT, "releases sent", "", {}},
+        {Stage::PRESETTING, "presetting", "", {}},
         {Stage::CHOOSING, "choosing", "", {}},
         {Stage::CHOSEN, "chosen", "", {}},
         {Stage::EXAMINING, "examining", "examine", {"set_pre_examine"}},
@@ -48,6 +77,8 @@ const std::vector<Row>& rows() {
         {Stage::SETTINGS_SENT, "settings sent", "", {}},
         {Stage::SET, "set", "", {}},
         {Stage::STARTED, "started", "", {"set_pre_examine", "set_component_params"}},
+        {Stage::ENDED, "ended", "", {}},
+        {Stage::SUMMED, "summed", "", {}},
     };
     return ROWS;
 }
@@ -55,7 +86,7 @@ const std::vector<Row>& rows() {
 const Row& row(Stage stage) { return rows().at(static_cast<std::size_t>(stage)); }
 
 std::optional<Stage> next(Stage stage, Event event) {
-    if (const std::optional<Stage> any = from_any(event)) return any;
+    if (const std::optional<Stage> any = from_any(stage, event)) return any;
     for (const Move& move : MOVES)
         if (move.from == stage && move.event == event) return move.to;
     return std::nullopt;

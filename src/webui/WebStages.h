@@ -12,6 +12,11 @@
 namespace web_stages {
 
 enum class Stage {
+    // The admin sent releases (product_selection): whether they are installed decides the page.
+    RELEASES_SENT,
+    // An installation type was chosen, or the releases are all installed: the components are preset
+    // once the model is loaded.
+    PRESETTING,
     // No confirmed choice: the admin chooses the components.
     CHOOSING,
     // The choice and its plan are confirmed; the examination comes next.
@@ -28,12 +33,29 @@ enum class Stage {
     SET,
     // The job was started, or its start failed: the admin may send the settings again.
     STARTED,
+    // The job's end was taken in and the model read anew, but the summary could not be read.
+    ENDED,
+    // The job's end was taken in and the model read anew for the summary.
+    SUMMED,
 };
 
 enum class Event {
+    // The admin sent releases (product_selection).
+    RELEASES_SENT,
+    // The admin chose an installation type (installation_type_selection).
+    TYPE_SENT,
+    // The releases sent are not all installed: the installation types are asked.
+    RELEASES_NEW,
+    // The releases are all installed: their components are preset.
+    RELEASES_INSTALLED,
+    // The releases could not be selected, or were answered with their faults or cautions: nothing
+    // is preset.
+    RELEASES_REFUSED,
+    PRESET_APPLIED,
     // The admin confirmed a choice, or an installation type chose it.
     CHOICE_MADE,
-    // The model went; the choice starts over.
+    // The model went; the choice starts over, while releases or a preset sent wait for the new one,
+    // and an ended job keeps its end.
     DROPPED,
     // The admin sent a choice: the one confirmed before stands no more.
     CHOICE_SENT,
@@ -50,6 +72,13 @@ enum class Event {
     SETTINGS_REFUSED,
     SETTINGS_TAKEN,
     JOB_STARTING,
+    // The job ended and its end is taken in, in whatever stage the admin's requests left it.
+    JOB_ENDED,
+    SUMMARY_READ,
+    // The failure page's give-up started a job on the model read after the failed one.
+    GIVE_UP_STARTED,
+    // The summary was asked for: the ended job goes.
+    JOB_CLEARED,
 };
 
 struct Row {

@@ -160,6 +160,8 @@ private:
     // The job's end as the page is told of it: once the model has been read anew (a stop that
     // ends web mode reads nothing).
     bool jobEnded() const;
+    // The finished job's end has been taken in: the model was read anew for the summary.
+    bool jobEndTaken() const { return stage == web_stages::Stage::ENDED || stage == web_stages::Stage::SUMMED; }
     void startSelfUpgrade();
     void dropModel();
     void dropAll();
@@ -226,8 +228,6 @@ private:
     settings_values_t settingsValues;
     std::vector<std::string> showList;
     bool preselectionApplied = false;
-    bool productSelectionArrived = false;
-    bool presetPending = false;
     bool releasesAnswerPending = false;
     bool componentsAnswerPending = false;
     // Where the choice of components stands on its way to a job (webui/WebStages.h).
@@ -236,10 +236,6 @@ private:
     bool reinstallConfirmed = false;
     // The plan of the components chosen last, handed to the job with the admin's answers.
     std::optional<engine::Plan> chosenPlan;
-    // The finished job's end has been taken in: the model was read anew for the summary, and
-    // whether that went through.
-    bool jobEndTaken = false;
-    bool summaryReady = false;
     std::string summaryMark;
     std::string summarySource;
     // What the installed packages and the source's lists (the inventory, the patch lists) looked
@@ -398,23 +394,23 @@ void WebLoop::requestedReleases() {
     } catch (const error&) {
         // Half a selection would be loaded as if it had been asked for: the one in force stays.
         requested.clear();
-        productSelectionArrived = false;
+        move(web_stages::Event::RELEASES_REFUSED);
         inventory->unselectAll();
         for (const std::string& id : before)
             if (const auto release = inventory->findRelease(id)) inventory->selectRelease(release->product->id, id);
         throw;
     }
-    if (productSelectionArrived) {
+    if (stage == web_stages::Stage::RELEASES_SENT) {
         if (someNotInstalled) {
             driver::pages_set_current(pages, "installation-types");
+            move(web_stages::Event::RELEASES_NEW);
         } else {
             driver::pages_set_current(pages, "releases");
-            presetPending = true;
+            move(web_stages::Event::RELEASES_INSTALLED);
         }
     } else if (!someNotInstalled) {
-        presetPending = true;
+        move(web_stages::Event::RELEASES_INSTALLED);
     }
-    productSelectionArrived = false;
     const std::vector<std::string> now = inventory->getSelectedReleaseIds();
     if (now == before) {
         Log::Line(3) << "DEBUG: web_ui:  builds selection not changed";
@@ -431,11 +427,13 @@ void WebLoop::requestedReleases() {
         protocol.sendReleasesList(inventory, nullptr);
         protocol.sendBestWithInfo(checker.getRecords());
         requested.clear();
+        move(web_stages::Event::RELEASES_REFUSED);
         answered = true;
         return;
     }
     if (checker.isWarning()) {
         requested.clear();
+        move(web_stages::Event::RELEASES_REFUSED);
         inventory->unselectAll();
         protocol.sendReleasesList(inventory, nullptr);
         protocol.addWarning(checker.getWarningText());
@@ -448,6 +446,7 @@ void WebLoop::requestedReleases() {
         protocol.sendReleasesList(inventory, nullptr);
         for (const std::string& text : cautions.cautions) protocol.addWarning(text);
         requested.clear();
+        move(web_stages::Event::RELEASES_REFUSED);
         answered = true;
     }
 }
@@ -537,7 +536,7 @@ void WebLoop::answerComponents() {
 void WebLoop::presetsAndAnswers() {
     ComponentManager* components = session.components();
     BuildManager* inventory = session.inventory();
-    if (components && presetPending && !requested.empty()) {
+    if (components && stage == web_stages::Stage::PRESETTING && !requested.empty()) {
         Log::Line(3) << "DEBUG: web_ui: select components by product install types preset";
         showList.clear();
         bool customizes = false;
@@ -553,13 +552,14 @@ void WebLoop::presetsAndAnswers() {
                 showList.push_back(selection.productId);
         }
         driver::pages_set_current(pages, "components");
-        if (!customizes) {
+        if (customizes) {
+            move(web_stages::Event::PRESET_APPLIED);
+        } else {
             engine::activate_addons(session);
             move(web_stages::Event::CHOICE_MADE);
         }
         ReportError::set_to_install_report(ToInstallReporter(inventory, components));
         requested.clear();
-        presetPending = false;
     }
     if (releasesAnswerPending && !pages.pendingError.empty()) {
         // Without this the page would show an empty list, and the reason only the log.
@@ -758,7 +758,7 @@ void WebLoop::startJob(bool abandonUnfinished) {
         job.reset(nullptr);
         throw;
     }
-    jobEndTaken = summaryReady = false;
+    if (abandonUnfinished) move(web_stages::Event::GIVE_UP_STARTED);
     jobReleases.clear();
     for (const auto& release : inventory.releases)
         if (release->selected) jobReleases.push_back(release);
@@ -787,7 +787,7 @@ std::string WebLoop::summaryState() const {
 }
 
 bool WebLoop::jobEnded() const {
-    return job->finished.load(std::memory_order_acquire) && (jobEndTaken || stop.stopping() || signals.count() > 0);
+    return job->finished.load(std::memory_order_acquire) && (jobEndTaken() || stop.stopping() || signals.count() > 0);
 }
 
 // The job changed what is installed, so the summary that the page's OK leads to needs the model
@@ -795,7 +795,7 @@ bool WebLoop::jobEnded() const {
 // job has ended: OK then shows the summary at once, and the web server, which waits for the answer
 // of each page, is never held up by it.
 void WebLoop::refreshAfterJob() {
-    jobEndTaken = true;
+    move(web_stages::Event::JOB_ENDED);
     takeJobOutcome();
     // A cancel's request has done its work; a signal's never comes here.
     reset_interruption();
@@ -815,15 +815,17 @@ void WebLoop::refreshAfterJob() {
     if (created && session.inventory() && !session.inventory()->getSelectedReleaseIds().empty() && !selfUpgrade) {
         if (!guarded([this] { loadBuilds(); })) dropModel();
     }
-    summaryReady = created && pages.pendingError.empty() && session.inventory() && !selfUpgrade;
-    if (summaryReady) summarySource = summaryState();
+    if (created && pages.pendingError.empty() && session.inventory() && !selfUpgrade) {
+        move(web_stages::Event::SUMMARY_READ);
+        summarySource = summaryState();
+    }
     pages.pages = reached;
 }
 
 void WebLoop::process() {
     answered = false;
     if (selfUpgrade) return;
-    if (jobExists() && !jobEndTaken && job->finished.load(std::memory_order_acquire) && !stop.stopping() &&
+    if (jobExists() && !jobEndTaken() && job->finished.load(std::memory_order_acquire) && !stop.stopping() &&
         signals.count() == 0) {
         refreshAfterJob();
         return;
@@ -1073,13 +1075,15 @@ void WebLoop::cmdGetReleasesList() {
         reinstallAnswered = reinstallConfirmed = false;
         // Packages changed by hand since then, or lists the vendor published meanwhile, make the
         // model stale: it is read anew.
-        if (summaryReady && summaryMark == package_state_mark() && summarySource == summaryState()) {
+        if (stage == web_stages::Stage::SUMMED && summaryMark == package_state_mark() &&
+            summarySource == summaryState()) {
             Log::Line(3) << "DEBUG: web_ui: clean-up bg_installation_job; the model read after it stays.";
             job.reset(nullptr);
         } else {
             Log::Line(3) << "DEBUG: web_ui: clean-up bg_installation_job and all objects.";
             dropAll();
         }
+        move(web_stages::Event::JOB_CLEARED);
         releasesAnswerPending = true;
         return;
     }
@@ -1100,10 +1104,7 @@ void WebLoop::cmdProductSelection(const tinybind::Element& request, bool typeSel
     refuseWhileJob();
     pages.throwPendingError();
     requested = protocol.parseProductSelection(request);
-    if (typeSelection)
-        presetPending = true;
-    else
-        productSelectionArrived = true;
+    move(typeSelection ? web_stages::Event::TYPE_SENT : web_stages::Event::RELEASES_SENT);
     driver::pages_reset(pages);
 }
 
@@ -1236,8 +1237,8 @@ WebFailure WebLoop::failureOf(const InstallationThread& ended, bool offersGiveUp
 
 bool WebLoop::canGiveUp() const {
     // A job that changed nothing left no model read after it: the give-up reads the installed one.
-    return jobExists() && job->finished.load(std::memory_order_acquire) && job->owed && jobEndTaken && summaryReady &&
-           session.inventory() && !selfUpgrade;
+    return jobExists() && job->finished.load(std::memory_order_acquire) && job->owed &&
+           stage == web_stages::Stage::SUMMED && session.inventory() && !selfUpgrade;
 }
 
 void WebLoop::takeJobOutcome() {
@@ -1381,7 +1382,7 @@ void WebLoop::run() {
     sendAnswer();
     sleep_seconds(1);
     stop.finishBackground();
-    if (jobExists() && job->finished.load(std::memory_order_acquire) && !jobEndTaken) takeJobOutcome();
+    if (jobExists() && job->finished.load(std::memory_order_acquire) && !jobEndTaken()) takeJobOutcome();
 }
 
 }  // namespace
