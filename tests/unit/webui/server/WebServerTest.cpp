@@ -9,8 +9,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -99,9 +103,37 @@ int free_port() {
     return ntohs(sa.sin_port);
 }
 
-// Forks a server child on a free port and returns its pid once it listens. The port was free when
-// looked at; a child that could not take it after all (another socket of this process took it
-// meanwhile) has ended by then, and a new port is tried.
+// Whether the process listens on the TCP port: a listening socket of the port in the kernel's
+// tables whose inode is one of the process's descriptors.
+bool listens(pid_t pid, int port) {
+    std::set<std::string> inodes;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            const std::size_t colon = local.rfind(':');
+            if (state != "0A" || colon == std::string::npos) continue;
+            if (std::stoi(local.substr(colon + 1), nullptr, 16) == port) inodes.insert("socket:[" + inode + "]");
+        }
+    }
+    if (inodes.empty()) return false;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator(fds, ec)) {
+        std::error_code linkError;
+        if (inodes.count(std::filesystem::read_symlink(fd.path(), linkError).string()) != 0) return true;
+    }
+    return false;
+}
+
+// Forks a server child on a free port and returns its pid once it listens there. The port was
+// free when looked at; another process may take it before the child does (tests run side by side),
+// and a connect would then reach that one: the child is asked for its own listening socket. A child
+// that could not take the port has ended by then, and a new port is tried.
 pid_t listening_child(int& port, const std::function<void(int)>& serve) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         port = free_port();
@@ -113,7 +145,7 @@ pid_t listening_child(int& port, const std::function<void(int)>& serve) {
         bool ended = false;
         polling::wait_until([&] {
             if (::waitpid(child, nullptr, WNOHANG) == child) return ended = true;
-            return RawClient(port).connected();
+            return listens(child, port);
         });
         // One that neither listens nor ended within the bound fails the test's first request.
         if (!ended) return child;
