@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
 flow_setup
-counting_script "$POST_LOG" "$POST_FAILS" | add_post_action
+add_counted_post_action
 
 # way PATTERN: the command of the refusal's way out whose line holds PATTERN, as printed.
 way() { sed -n "s/^  - .*$1[^:]*: \(.*\) ([a-z].*$/\1/p" "$work/words" | head -n 1; }

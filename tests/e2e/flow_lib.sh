@@ -62,6 +62,9 @@ add_mail_post_action() {
 # a file lies at FAILS. runs LOG: how often it ran.
 counting_script() { printf '#!/bin/sh\necho ran >>%s\n[ ! -e %s ]\n' "$1" "$2"; }
 runs() { [[ -e $1 ]] && wc -l <"$1" || echo 0; }
+# add_counted_post_action [add_post_action's arguments]: the counting script of POST_LOG and
+# POST_FAILS as the post action.
+add_counted_post_action() { counting_script "$POST_LOG" "$POST_FAILS" | add_post_action "$@"; }
 
 # held_script FIFO LOG: a script that, while a FIFO lies at FIFO, marks that it waits (its pid in
 # FIFO.pid) and waits for a line on it; unarmed it goes on. Each run adds "done" to LOG.
@@ -163,6 +166,9 @@ again: $INSTALLER $*"
 
 # state_of PACKAGE: dpkg's abbreviated state of the package ("ii ", "iF "), empty when it knows none.
 state_of() { dpkg-query -W -f '${db:Status-Abbrev}' "$1" 2>/dev/null; }
+
+# no_release_recorded: the record of installed patches names no release 18.5.0.
+no_release_recorded() { [[ ! -e $MUDB ]] || assert_file_not_contains "$MUDB" 'version="18.5.0"'; }
 
 # core_half_configured: velmo-core 18.5.0-1 left half-configured by the admin's own dpkg run, its
 # postinst failing while /run/velmo-gate/velmo-core.postinst.exit lies there (left for the caller).

@@ -11,7 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 readonly PRERM_FAILS=/run/velmo-gate/velmo-common.prerm.exit
 flow_setup
 mkdir -p /run/velmo-gate
-counting_script "$POST_LOG" "$POST_FAILS" | add_post_action
+add_counted_post_action
 INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
 entries_owing() { grep -c '^remains [a-z]' "$RECORD" || true; }
 

@@ -11,7 +11,7 @@ readonly PATCH_LOG=/var/lib/velmo/patches.log
 readonly CORE_FAILS=/run/velmo-gate/velmo-core.postinst.exit
 flow_setup
 mkdir -p /run/velmo-gate
-counting_script "$POST_LOG" "$POST_FAILS" | add_post_action 18.0.0
+add_counted_post_action 18.0.0
 
 echo "--- 18.0.0's post action owed, then the upgrade fails in velmo-core's postinst" >&2
 touch "$POST_FAILS"

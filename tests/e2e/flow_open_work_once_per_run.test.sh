@@ -10,7 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 flow_setup
 
 # The build's post action counts its runs and fails while the mark is there.
-counting_script "$POST_LOG" "$POST_FAILS" | add_post_action
+add_counted_post_action
 
 echo "--- the installation fails in its post action" >&2
 touch "$POST_FAILS"

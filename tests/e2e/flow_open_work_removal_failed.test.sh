@@ -13,7 +13,7 @@ readonly REMOVE_LOG=/var/lib/velmo-remove.log
 flow_setup
 
 # The build's post action fails while a mark file is there; its removal action counts its runs.
-counting_script "$POST_LOG" "$POST_FAILS" | add_post_action
+add_counted_post_action
 printf '#!/bin/sh\necho ran >>%s\n' "$REMOVE_LOG" | add_removal_action
 UPDATE=(update --source "$LOCAL")
 REMOVE=(remove --components base --source "$LOCAL")

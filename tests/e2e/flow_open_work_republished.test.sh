@@ -12,7 +12,7 @@ readonly DESCRIPTION=/srv/sample/velmo/18.5.0/build.inf3
 flow_setup
 
 # The build's post action counts its runs and fails while the mark is there.
-counting_script "$POST_LOG" "$POST_FAILS" | add_post_action
+add_counted_post_action
 
 echo "--- the installation fails in its post action: the description is kept by its digest" >&2
 touch "$POST_FAILS"

@@ -16,7 +16,6 @@ flow_setup
 mkdir -p /run/velmo-gate
 counting_script "$MAIL_LOG" "$MAIL_FAILS" | add_mail_post_action
 UPDATE=(update --source "$LOCAL")
-no_release_recorded() { [[ ! -e $MUDB ]] || assert_file_not_contains "$MUDB" 'version="18.5.0"'; }
 
 echo "--- the add's post action fails" >&2
 flow_run 0 install velmo 18.5.0 --components base --source "$LOCAL"

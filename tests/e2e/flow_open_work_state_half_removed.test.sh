@@ -12,12 +12,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 readonly PRERM_FAILS=/run/velmo-gate/velmo-common.prerm.exit
 flow_setup
 mkdir -p /run/velmo-gate
-counting_script "$POST_LOG" "$POST_FAILS" | add_post_action
+add_counted_post_action
 INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
-state_of() { dpkg-query -W -f '${db:Status-Abbrev}' "$1" 2>/dev/null; }
-no_release_recorded() {
-    [[ ! -e $MUDB ]] || assert_file_not_contains "$MUDB" 'version="18.5.0"'
-}
 
 echo "--- the post action owed, then the removal ends half-way" >&2
 touch "$POST_FAILS"

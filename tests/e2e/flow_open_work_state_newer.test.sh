@@ -11,7 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 flow_setup
 
 # 18.0.0's post action counts its runs and fails while the mark is there.
-counting_script "$POST_LOG" "$POST_FAILS" | add_post_action 18.0.0 velmo-post-old
+add_counted_post_action 18.0.0 velmo-post-old
 
 echo "--- 18.0.0's post action owed" >&2
 touch "$POST_FAILS"

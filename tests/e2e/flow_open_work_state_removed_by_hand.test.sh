@@ -10,7 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
 flow_setup
-counting_script "$POST_LOG" "$POST_FAILS" | add_post_action
+add_counted_post_action
 INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
 
 echo "--- the post action owed" >&2

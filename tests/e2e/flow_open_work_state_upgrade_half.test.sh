@@ -17,7 +17,7 @@ mkdir -p /run/velmo-gate
 # Each release's post action logs its release; 18.0.0's fails while the mark is there.
 printf '#!/bin/sh\necho 18.0.0 >>%s\n[ ! -e %s ]\n' "$POST_LOG" "$POST_FAILS" | add_post_action 18.0.0 velmo-post-old
 printf '#!/bin/sh\necho 18.5.0 >>%s\n' "$POST_LOG" | add_post_action
-state_of() { dpkg-query -W -f '${db:Status-Abbrev}${Version}' "$1" 2>/dev/null; }
+state_version_of() { dpkg-query -W -f '${db:Status-Abbrev}${Version}' "$1" 2>/dev/null; }
 
 echo "--- 18.0.0's post action owed, then the upgrade fails in velmo-core's postinst" >&2
 touch "$POST_FAILS"
@@ -25,7 +25,7 @@ flow_run 1 install velmo 18.0.0 --components base --source "$LOCAL"
 rm "$POST_FAILS"
 echo 1 >"$POSTINST_FAILS"
 flow_run 1 upgrade velmo 18.5.0 --source "$LOCAL"
-assert_eq "iF 18.5.0-1" "$(state_of velmo-core)" "velmo-core's state"
+assert_eq "iF 18.5.0-1" "$(state_version_of velmo-core)" "velmo-core's state"
 assert_eq "18.0.0" "$(cat "$POST_LOG")" "post actions run"
 
 for command in update add install; do
@@ -47,7 +47,7 @@ for command in update add install; do
     assert_file_contains "$work/words" "--abandon-unfinished"
     assert_eq "18.0.0" "$(cat "$POST_LOG")" "post actions run after $command"
     [[ ! -e $MUDB ]] || assert_file_not_contains "$MUDB" '<product id="velmo"'
-    assert_eq "iF 18.5.0-1" "$(state_of velmo-core)" "velmo-core's state after $command"
+    assert_eq "iF 18.5.0-1" "$(state_version_of velmo-core)" "velmo-core's state after $command"
 done
 
 echo "--- mirror: mended, an update writes 18.0.0 off and finishes 18.5.0" >&2

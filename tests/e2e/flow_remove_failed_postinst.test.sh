@@ -14,7 +14,6 @@ flow_setup
 mkdir -p /run/velmo-gate
 
 INSTALL=(install velmo 18.0.0 --components base --source "$LOCAL")
-state_of() { dpkg-query -W -f '${db:Status-Abbrev}' "$1" 2>/dev/null; }
 
 echo "--- velmo-core's postinst fails: dpkg leaves it half-configured" >&2
 echo 1 >"$FAILS"
