@@ -143,6 +143,22 @@ QzComponent* ComponentManager::getBaseComponent(const std::string& productId) co
     throw internal_error("ComponentManager", __LINE__);
 }
 
+QzComponent* ComponentManager::findBaseComponent(const std::string& productId) const {
+    struct Walk : Visitor {
+        explicit Walk(const std::string& id) : product(id) {}
+        void visit(QzComponent* component) override {
+            if (component->getProductId() != product) return;
+            if (first == nullptr) first = component;
+            if (base == nullptr && component->name == "base") base = component;
+        }
+        const std::string& product;
+        QzComponent* first = nullptr;
+        QzComponent* base = nullptr;
+    } walk(productId);
+    accept(walk);
+    return walk.base != nullptr ? walk.base : walk.first;
+}
+
 void ComponentManager::getDiskSpaceRequirements(std::map<std::string, std::int64_t>& out) const {
     for (const auto& [path, size] : requiredSpace)
         if (size != 0) out.emplace(path, size);

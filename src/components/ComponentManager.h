@@ -168,6 +168,9 @@ public:
     // The product's top-level component named "base", else its first top-level component; an
     // empty id stands for any product.
     QzComponent* getBaseComponent(const std::string& productId) const;
+    // The product's component named "base" anywhere in the tree, else its first; nullptr where the
+    // model holds no component of the product (nothing raised: a run need not have loaded it).
+    QzComponent* findBaseComponent(const std::string& productId) const;
     // Adds the non-zero requirements to the map, keeping the entries it already has.
     void getDiskSpaceRequirements(std::map<std::string, std::int64_t>& out) const;
     // Makes the base component required when its build cannot be uninstalled.

@@ -37,21 +37,7 @@ std::vector<std::pair<std::string, std::string>> of_release(const ComponentManag
                                                             bool afterRun) {
     std::vector<std::pair<std::string, std::string>> packages;
     if (productId.empty()) return packages;
-    // The product's base component, as ComponentManager::getBaseComponent finds it, without raising
-    // where the run loaded no component of the product.
-    struct Base : ComponentManager::Visitor {
-        explicit Base(const std::string& id) : product(id) {}
-        void visit(QzComponent* component) override {
-            if (component->getProductId() != product) return;
-            if (first == nullptr) first = component;
-            if (base == nullptr && component->name == "base") base = component;
-        }
-        const std::string& product;
-        const QzComponent* first = nullptr;
-        const QzComponent* base = nullptr;
-    } found(productId);
-    components.accept(found);
-    const QzComponent* base = found.base != nullptr ? found.base : found.first;
+    const QzComponent* base = components.findBaseComponent(productId);
     if (base == nullptr || !of_version(*base, version)) return packages;
     const auto counts = [afterRun](const QzComponent& component) {
         if (component.installMode == QzComponent::NOT_CHECKED) return false;

@@ -100,19 +100,8 @@ std::string installer_command(const std::vector<std::string>& words) {
 // The product's base component, whose removal is the product's; empty when the run did not load it.
 std::string base_component(const ComponentManager* components, const std::string& productId) {
     if (components == nullptr || productId.empty()) return std::string();
-    struct Walk : ComponentManager::Visitor {
-        explicit Walk(const std::string& id) : product(id) {}
-        void visit(QzComponent* component) override {
-            if (component->getProductId() != product) return;
-            if (first.empty()) first = component->name;
-            if (component->name == "base") base = component->name;
-        }
-        const std::string& product;
-        std::string first;
-        std::string base;
-    } walk(productId);
-    components->accept(walk);
-    return walk.base.empty() ? walk.first : walk.base;
+    const QzComponent* base = components->findBaseComponent(productId);
+    return base != nullptr ? base->name : std::string();
 }
 
 namespace {
