@@ -232,8 +232,8 @@ private:
     bool componentsAnswerPending = false;
     // Where the choice of components stands on its way to a job (webui/WebStages.h).
     web_stages::Stage stage = web_stages::Stage::CHOOSING;
-    bool reinstallAnswered = false;
-    bool reinstallConfirmed = false;
+    // The admin's answer to the old-patch question, once given.
+    std::optional<bool> reinstallAnswer;
     // The plan of the components chosen last, handed to the job with the admin's answers.
     std::optional<engine::Plan> chosenPlan;
     std::string summaryMark;
@@ -419,7 +419,8 @@ void WebLoop::requestedReleases() {
     Log::Line(3) << "DEBUG: web_ui: builds selection changed: new selection is " << quoted_list(now)
                  << ", re-create objects";
     dropModel();
-    reinstallConfirmed = false;
+    // An answer given stands as a no for the new selection.
+    if (reinstallAnswer) reinstallAnswer = false;
     session.repository()->keepSystemPackagesOnly();
     ReleasesCompatibilityChecker checker(*inventory, session.repository());
     inventory->accept(checker);
@@ -647,8 +648,7 @@ void WebLoop::componentChoice() {
         protocol.sendComponentsDependenciesInfo(&components, changes);
         protocol.addWarning(words);
     };
-    const std::optional<bool> oldPatchAnswer = reinstallAnswered ? std::optional(reinstallConfirmed) : std::nullopt;
-    if (!web_meets_plan(plan, engine::WEB_MODE, oldPatchAnswer, protocol, goBack)) {
+    if (!web_meets_plan(plan, engine::WEB_MODE, reinstallAnswer, protocol, goBack)) {
         answered = true;
         return;
     }
@@ -1072,7 +1072,7 @@ void WebLoop::cmdGetReleasesList() {
         driver::pages_reset(pages);
         showList.clear();
         jobReleases.clear();
-        reinstallAnswered = reinstallConfirmed = false;
+        reinstallAnswer.reset();
         // Packages changed by hand since then, or lists the vendor published meanwhile, make the
         // model stale: it is read anew.
         if (stage == web_stages::Stage::SUMMED && summaryMark == package_state_mark() &&
@@ -1095,7 +1095,7 @@ void WebLoop::cmdGetReleasesList() {
         Log::Line(3) << "DEBUG: web_ui: an error is pending, re-create all objects.";
         showList.clear();
         dropAll();
-        reinstallAnswered = reinstallConfirmed = false;
+        reinstallAnswer.reset();
     }
     releasesAnswerPending = true;
 }
@@ -1119,7 +1119,7 @@ void WebLoop::cmdGetComponentsForUpdate() {
         if (release->isInstalled()) inventory->selectRelease(release->product->id, release->id);
     if (inventory->getSelectedReleaseIds() != before) {
         dropModel();
-        reinstallAnswered = reinstallConfirmed = false;
+        reinstallAnswer.reset();
     }
     componentsAnswerPending = true;
 }
@@ -1130,7 +1130,7 @@ void WebLoop::cmdComponentSelection(const tinybind::Element& request) {
     Log::Line(3) << "DEBUG: web_ui: component_select = wur.parseComponentSelection(root)  - before";
     componentSelections = protocol.parseComponentSelection(request);
     Log::Line(3) << "DEBUG: web_ui: component_select = wur.parseComponentSelection(root)  - after";
-    if (protocol.parseReinstallOldPatch(request, reinstallConfirmed)) reinstallAnswered = true;
+    if (bool confirmed = false; protocol.parseReinstallOldPatch(request, confirmed)) reinstallAnswer = confirmed;
     if (contains_string(pages.pages, "params")) {
         driver::pages_reset(pages);
         driver::pages_set_current(pages, "components");
@@ -1259,7 +1259,7 @@ void WebLoop::cmdClear() {
     dropAll();
     driver::pages_reset(pages);
     showList.clear();
-    reinstallAnswered = reinstallConfirmed = false;
+    reinstallAnswer.reset();
 }
 
 void WebLoop::cmdGetPreferences() {
@@ -1304,7 +1304,7 @@ void WebLoop::cmdSetPreferences(const tinybind::Element& request) {
     }
     // The repository goes too: it may still list packages of the builds being dropped.
     dropAll();
-    reinstallAnswered = reinstallConfirmed = false;
+    reinstallAnswer.reset();
     apply_proxy_settings(proxy);
     driver::pages_reset(pages);
 }
