@@ -336,5 +336,6 @@ void WebStop::stopAtOnce() {
     }
     std::cout.flush();
     std::cerr.flush();
+    Log::flush();
     ::_exit(code);
 }

@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -7,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +26,7 @@
 #include "SavedEnv.h"
 #include "common/Log.h"
 #include "common/RunState.h"
+#include "common/SystemCmd.h"
 #include "messages/Messages.h"
 
 namespace {
@@ -639,6 +643,101 @@ TEST_F(LogTest, GetLogSkipsAtMost300CharactersToFindALineStart) {
     Log::Line(2) << std::string(1000, 'x');
     // From 500 bytes before the end, no newline comes within 300 characters: the last 200 bytes remain.
     EXPECT_EQ(console.get_log(500), std::string(199, 'x') + "\n");
+}
+
+// A batch holds lines back for fewer writes; every way out of it and every reader of the file
+// still finds them all, in order.
+TEST_F(LogTest, LinesOfABatchReachTheFileInOrderWhateverEndsIt) {
+    struct Case {
+        const char* name;
+        // What happens between the lines of the batch.
+        std::function<void(const std::string& path)> middle;
+        const char* expected;
+    };
+    const auto appendTo = [](const std::string& path, const char* text) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+        if (fd < 0) return false;
+        const bool ok = ::write(fd, text, std::strlen(text)) == static_cast<ssize_t>(std::strlen(text));
+        ::close(fd);
+        return ok;
+    };
+    const Case cases[] = {
+        {"a spawned command writes into the file",
+         [](const std::string& path) {
+             SystemCmd command("echo command >>" + path, SystemCmd::READ, true);
+             command.finish();
+         },
+         "~first\n~second\ncommand\n~after\n"},
+        {"a forked child writes into the file",
+         [&](const std::string& path) {
+             const pid_t child = ::fork();
+             if (child == 0) ::_exit(appendTo(path, "forked\n") ? 0 : 1);
+             int status = -1;
+             ASSERT_EQ(::waitpid(child, &status, 0), child);
+             ASSERT_EQ(status, 0);
+         },
+         "~first\n~second\nforked\n~after\n"},
+    };
+    Log::consoleLevel = -1;
+    // The command's own lines stay out.
+    Log::fileLevel = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = openLog();
+        {
+            const Log::Batch batch;
+            Log::Line(0) << "first";
+            Log::Line(0) << "second";
+            c.middle(path);
+            Log::Line(0) << "after";
+        }
+        // The installer's lines carry a stamp, the child's not.
+        EXPECT_EQ(std::regex_replace(readFile(path), std::regex(R"((^|\n)\[\d{4}-\d{2}-\d{2} [^\]]*\] )"), "$1~"),
+                  c.expected);
+    }
+}
+
+TEST_F(LogTest, JobTextReadBackInsideABatchHasItsLatestLines) {
+    openLog();
+    Log::consoleLevel = -1;
+    Log::ConsoleMessages console;
+    const Log::Batch batch;
+    Log::Line(0) << "first";
+    Log::Line(0) << "second";
+    EXPECT_EQ(withoutStamps(console.get_log(1000000)), "first\nsecond\n");
+}
+
+TEST_F(LogTest, BatchLeftByAnErrorLeavesEveryLineInTheFile) {
+    const std::string path = openLog();
+    Log::consoleLevel = -1;
+    std::string expected;
+    try {
+        const Log::Batch batch;
+        for (int i = 0; i < 5000; ++i) {
+            Log::Line(0) << "line " << i;
+            expected += "line " + std::to_string(i) + "\n";
+        }
+        throw std::runtime_error("the step failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(withoutStamps(readFile(path)), expected);
+}
+
+TEST_F(LogTest, ProcessThatExitsInsideABatchLeavesEveryLineInTheFile) {
+    const std::string path = tempFile();
+    Log::consoleLevel = -1;
+    std::string expected;
+    for (int i = 0; i < 200; ++i) expected += "line " + std::to_string(i) + "\n";
+    EXPECT_EXIT(
+        {
+            Log::open(path, true);
+            // Never ended: the exit comes first, as an error exit's does.
+            new Log::Batch;
+            for (int i = 0; i < 200; ++i) Log::Line(0) << "line " << i;
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(withoutStamps(readFile(path)), expected);
 }
 
 TEST_F(LogTest, LinesOfConcurrentThreadsDoNotMix) {
