@@ -369,7 +369,8 @@ Log::Line& Log::Line::writePiece(std::string_view piece) {
     }
     writeConsole(text);
     writeLogs(text);
-    count(text);
+    // Only a progress line's length is ever asked for.
+    if (mode == 2 || mode == 3) count(text);
     return *this;
 }
 

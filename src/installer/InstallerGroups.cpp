@@ -71,6 +71,21 @@ struct InstallListIndex {
     std::unordered_map<const char*, cpkgs_t> byName;
 };
 
+// The start of a group's title in the catalog's language: a lookup and a formatting per group
+// would cost a long chain more than the group's own line.
+const std::string& install_title_words() {
+    static Messages msgs;
+    thread_local std::string locale;
+    thread_local std::string words;
+    thread_local bool made = false;
+    if (!made || msgs.getLocale() != locale) {
+        words = catalog_text("install_install_package");
+        locale = msgs.getLocale();
+        made = true;
+    }
+    return words;
+}
+
 // What one package needs of the tiny repository: the packages not installed yet that its
 // resolution (with its twin, when given) adds, the twin always among them.
 cpkgs_t needed_by(const Package* package, const Package* twin, const InstallListIndex& index,
@@ -83,7 +98,8 @@ cpkgs_t needed_by(const Package* package, const Package* twin, const InstallList
     resolver.addRequestedPackages(index.requested);
     for (int attempt = 1;; ++attempt) {
         necessary.clear();
-        resolver.resolvedDependencies.clear();
+        // Clearing a fresh resolver's table would still wipe its buckets.
+        if (attempt > 1) resolver.resolvedDependencies.clear();
         ++stats.attempts;
         try {
             resolver.findRequiredFor(package);
@@ -299,7 +315,7 @@ void Installer::installGroup(const cpkgs_t& group) {
             command = "rpm -i " + verbose;
             Log::Line(3) << "installPackages: kernel installation detected, use 'rpm -i'";
         }
-        std::string title = catalog_text("install_install_package");
+        std::string title = install_title_words();
         for (std::size_t i = 0; i < group.size(); ++i) {
             if (i > 0) title += ", ";
             title += group[i]->label();
