@@ -21,7 +21,6 @@ PkgManager::PkgManager(Repository& repo, cpkgs_t& list, const Options& opts)
       upgradeSystemPackages(opts.upgradeSystemPackages),
       removePackagesTree(opts.removePackagesTree),
       startList(list),
-      resolvedDependencies(100),
       requestedSet(list.begin(), list.end()) {}
 
 PkgManager::~PkgManager() = default;
