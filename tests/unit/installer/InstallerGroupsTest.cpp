@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "InstallerTestSupport.h"
+#include "common/Log.h"
 #include "common/OptionValues.h"
 #include "common/ReportError.h"
 #include "common/error.h"
@@ -144,6 +145,24 @@ TEST_F(InstallGroupsTest, AChainTakesTwoResolutionsPerPackage) {
 
 // The bootstrapper packages are installed as a list of their own: what they need of the resolved
 // list goes in with them, first.
+// The line that starts each group stays at level 0, and its words follow a change of language.
+TEST_F(InstallGroupsTest, EachGroupStartsWithALineInTheLanguageOfTheMoment) {
+    scenario.load("#@ b\n" + offered("x") + offered("y") + offered("z", "R:y\n"));
+    Log::resetForTests();
+    Log::consoleLevel = -1;
+    Log::collectLevel = 0;
+    installNamed({"x-1.x86_64"});
+    Messages::setLocale("de_DE");
+    installNamed({"z-1.x86_64", "y-1.x86_64"});
+    Messages::setLocale("en_US");
+    const std::string lines = Log::collected.str();
+    Log::resetForTests();
+    EXPECT_EQ(lines,
+              "Installing the package x-1.x86_64\n"
+              "Paket wird installiert: y-1.x86_64\n"
+              "Paket wird installiert: z-1.x86_64\n");
+}
+
 TEST_F(InstallGroupsTest, ADependencyOutsideTheListGoesInFirst) {
     scenario.load("#@ b\n" + offered("boot", "R:lib\n") + offered("lib") + offered("app"));
     installer.resolved() = scenario.list({"boot-1.x86_64", "lib-1.x86_64", "app-1.x86_64"});
