@@ -99,7 +99,24 @@ wait_connections_dropped() {
     done
     echo "bench: connections to port $1 still open after 60 s" >&2
 }
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+# free_ports <n>: n distinct ports free now, below the ephemeral range: there, the crowds' (and
+# other runs') outgoing connections would take one between its choice and the server's bind.
+free_ports() {
+    python3 - "$1" <<'PY'
+import random, socket, sys
+low = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
+held = []
+while len(held) < int(sys.argv[1]):
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", random.randrange(10000, low)))
+        held.append(s)
+    except OSError:
+        s.close()
+print(*(s.getsockname()[1] for s in held))
+PY
+}
+free_port() { free_ports 1; }
 wait_port() {
     for _ in $(seq 200); do
         python3 -c "import socket,sys; socket.create_connection(('127.0.0.1',$1),0.2)" 2>/dev/null && return 0
@@ -751,12 +768,7 @@ loads_row() {
 cut_limit_row() {
     local cut=$1 name=$2 spec=$3 sh ss nh ns n12 csecret cut_pid ncut_pid
     # Five ports held at once while they are chosen: never one twice.
-    read -r sh ss nh ns n12 < <(python3 -c '
-import socket
-held = [socket.socket() for _ in range(5)]
-for s in held:
-    s.bind(("127.0.0.1", 0))
-print(*(s.getsockname()[1] for s in held))')
+    read -r sh ss nh ns n12 < <(free_ports 5)
     csecret=$(head -c 15 /dev/urandom | base64 | tr -dc a-z | head -c 20)
     mkdir -p "$work/nginx-cut"
     sed -e "s|$work/nginx|$work/nginx-cut|g" -e "s|:${http[nginx]};|:$nh;|g" -e "s|:${https[nginx]} ssl;|:$ns ssl;|g" \
@@ -823,7 +835,14 @@ heads_cut() {
     echo "clients beside an idle crowd, each server started under a descriptor limit of 1,200 (as served_crowds):"
     printf '%-40s %-7s %-6s %9s %9s %9s %9s %9s %9s %6s %s\n' shape server scheme "owner ka" "owner new" flows \
         posts bystander "anon ka" "CPU %" opened
-    cut_limit_row 1200 "descriptor limit 1,200: 4,400 idle, /24s" "http idle 4400 1 thin4 SECONDS"
+    # The idle crowds (SETWRIGHT_BENCH_CUT_CROWDS, "1500 4400"): the smaller is in within seconds;
+    # the larger takes long to arrive (those beyond the backlogs wait out their connect timeouts),
+    # so the browsers' kept-alive connections have been idle for that long when the measure starts.
+    local n shown
+    for n in ${SETWRIGHT_BENCH_CUT_CROWDS:-1500 4400}; do
+        shown=$(sed -E 's/([0-9])([0-9]{3})$/\1,\2/' <<<"$n")
+        cut_limit_row 1200 "descriptor limit 1,200: $shown idle, /24s" "http idle $n 1 thin4 SECONDS"
+    done
 }
 heads_forms() {
     echo "the logged-in owner's forms on new connections beside dripping bodies ($thin_seconds s; kept: its"

@@ -63,14 +63,15 @@ void refresh_descriptor_limit(shttpd_ctx* ctx) {
 // Connections that give way at once when descriptors run out.
 constexpr size_t kDropsOnExhaustion = 8;
 
-// As nginx does when descriptors run out, the connections that have waited longest for a request
-// give theirs up to newcomers, rather than every newcomer waiting in the backlog: the arbiter's
-// stillest anonymous ones (idle, silent or holding an unfinished head, by their last byte); the
-// owner's never. False when none could.
+// When descriptors run out, the connections that have waited longest for a request give theirs up
+// to newcomers, rather than every newcomer waiting in the backlog: the arbiter's stillest anonymous
+// ones (silent or holding an unfinished head by their last byte, kept alive once idle for their
+// minimum); the owner's never. False when none could: newcomers wait in the backlog.
 bool drop_oldest_idle(worker* w) {
+    const int64_t now = monotonic_ms();
     size_t dropped = 0;
     for (; dropped < kDropsOnExhaustion; ++dropped) {
-        claim* still = w->arb.descriptor_for();
+        claim* still = w->arb.descriptor_for(now, w->ctx->limits.kept_alive_yield_ms);
         if (still == nullptr) break;
         end_connection(connection_of(still));
     }
@@ -292,7 +293,7 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
             probation = (is_ssl && spoke) || line_waiting(w);
             while (!probation &&
                    ctx->total_connections - ctx->probationers - (counted ? 1 : 0) >= connection_cap(ctx)) {
-                claim* victim = w->arb.place_for(network, spoke, w->now_ms);
+                claim* victim = w->arb.place_for(network, spoke, w->now_ms, ctx->limits.kept_alive_yield_ms);
                 // The owner's go last: not while any taken in and not yet looked at may be silent.
                 if ((victim == nullptr || victim->owner) && settle_fresh(w)) continue;
                 if (victim == nullptr) {
@@ -510,13 +511,15 @@ void admit_line(worker* w) {
                 // At the cap, only one whose request or hello is in may take the place of a still one.
                 if (!c->waiting_place && c->tls) continue;
                 // Those taken in and not yet looked at are passed over (their hellos may be in), and
-                // the owner's still ones and kept-alive browsers stay: the line waits for them instead,
-                // as it would in a backlog (a browser's next request would wait behind the line). So
-                // does one still only since this one came (a handshake just finished, its request on
-                // the way).
-                claim* victim = w->arb.place_for(c->network_key, c->waiting_place, w->now_ms);
-                if (victim == nullptr || victim->owner || victim->standing == claim::IDLE ||
-                    victim->since_ms >= c->born_ms)
+                // the owner's still ones and kept-alive browsers that asked of late stay: the line
+                // waits for them instead, as it would in a backlog (a browser's next request would
+                // wait behind the line). So does one silent only since this one came (a handshake
+                // just finished, its request on the way); one kept alive past its minimum idle time
+                // has no request on the way, however long this one waited.
+                claim* victim =
+                    w->arb.place_for(c->network_key, c->waiting_place, w->now_ms, ctx->limits.kept_alive_yield_ms);
+                if (victim == nullptr || victim->owner ||
+                    (victim->standing != claim::IDLE && victim->since_ms >= c->born_ms))
                     victim = ahead ? yielding_handshake(w, c) : nullptr;
                 if (victim == nullptr) return;
                 end_connection(connection_of(victim));
@@ -535,8 +538,8 @@ bool settle_probation(connection* c, bool owner) {
     try {
         // Itself among those beyond the cap: a place is free when the others hold fewer than the cap.
         while (ctx->total_connections - ctx->probationers >= connection_cap(ctx)) {
-            claim* victim =
-                owner ? w->arb.place_for_owner(w->now_ms) : w->arb.place_for(c->network_key, true, w->now_ms);
+            claim* victim = owner ? w->arb.place_for_owner(w->now_ms)
+                                  : w->arb.place_for(c->network_key, true, w->now_ms, ctx->limits.kept_alive_yield_ms);
             if ((victim == nullptr || (victim->owner && !owner)) && settle_fresh(w)) continue;
             if (victim == nullptr) return false;
             end_connection(connection_of(victim));

@@ -239,6 +239,10 @@ arbiter::source arbiter::source_of(From from, const asker& a) const {
     return {};
 }
 
+int64_t arbiter::oldest_kept_ms() const {
+    return all_[claim::IDLE].empty() ? INT64_MAX : all_[claim::IDLE].front()->since_ms;
+}
+
 int64_t arbiter::oldest_begun_ms() const {
     for (const claim* c : all_[claim::BEGUN])
         if (!c->fresh) return c->since_ms;
@@ -295,7 +299,8 @@ claim* arbiter::still_of(const std::list<claim*>* lists, Still still, const aske
     // Kept alive, silent or begun alike: only the time of its last byte counts (on a tie, in that
     // order). The lists are ordered by it: the first that may go of each is its stillest.
     claim* chosen = first(claim::IDLE);
-    if (chosen != nullptr && still == Still::SILENT_OR_KEPT_BEFORE_BEGUN && chosen->since_ms >= oldest_begun_ms())
+    if (chosen != nullptr && still == Still::SILENT_OR_KEPT_BEFORE_BEGUN &&
+        chosen->since_ms >= std::min(oldest_begun_ms(), a.kept_before_ms))
         chosen = nullptr;
     const auto older = [&](claim* c) {
         if (c != nullptr && (chosen == nullptr || c->since_ms < chosen->since_ms)) chosen = c;
@@ -340,26 +345,38 @@ size_t arbiter::anonymous_places() const {
     return count;
 }
 
+namespace {
+
+// Kept-alive ones idle since this time stay; without a minimum, none by its idle time.
+int64_t kept_before(int64_t now_ms, int64_t kept_idle_ms) {
+    return kept_idle_ms > 0 ? now_ms - kept_idle_ms : INT64_MAX;
+}
+
+}  // namespace
+
 const network_group* arbiter::group_of(const std::string& network) const {
     const auto found = networks_.find(network);
     return found == networks_.end() ? nullptr : found->second.get();
 }
 
-claim* arbiter::place_for(const std::string& network, bool spoke, int64_t now_ms) const {
-    return choose(kPlaceForNewcomer, {group_of(network), nullptr, spoke, false}, now_ms);
+claim* arbiter::place_for(const std::string& network, bool spoke, int64_t now_ms, int64_t kept_idle_ms) const {
+    return choose(kPlaceForNewcomer, {group_of(network), nullptr, spoke, false, kept_before(now_ms, kept_idle_ms)},
+                  now_ms);
 }
 
 claim* arbiter::place_for_owner(int64_t now_ms) const {
     // As a newcomer of a network that holds nothing: under its share of every network.
-    return choose(kPlaceForOwner, {nullptr, nullptr, true, false}, now_ms);
+    return choose(kPlaceForOwner, {nullptr, nullptr, true, false, INT64_MAX}, now_ms);
 }
 
-claim* arbiter::descriptor_for() const { return choose(kDescriptorsOut, {nullptr, nullptr, false, false}, 0); }
+claim* arbiter::descriptor_for(int64_t now_ms, int64_t kept_idle_ms) const {
+    return choose(kDescriptorsOut, {nullptr, nullptr, false, false, kept_before(now_ms, kept_idle_ms)}, now_ms);
+}
 
 claim* arbiter::memory_for(const claim* asking, int64_t now_ms) const {
     // The owner's claims are in no share.
-    if (asking->network == &owners_) return choose(kMemoryForOwner, {nullptr, asking, false, true}, now_ms);
-    return choose(kMemoryForAnonymous, {asking->network, asking, false, true}, now_ms);
+    if (asking->network == &owners_) return choose(kMemoryForOwner, {nullptr, asking, false, true, INT64_MAX}, now_ms);
+    return choose(kMemoryForAnonymous, {asking->network, asking, false, true, INT64_MAX}, now_ms);
 }
 
 void arbiter::wait_turn(turn_ticket* t, const std::string& network) {

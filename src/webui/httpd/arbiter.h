@@ -26,9 +26,9 @@
 // tier the still go first, by the age of their last byte, then those showing something in the order
 // stalled, moving, worked on, each by its last milestone. When no tier gives one, none gives way.
 //  - A place for a newcomer at the cap (else it is refused, as at nginx's cap):
-//     1. any anonymous still one, but a kept-alive one that asked since the oldest handshake begun:
-//        what a client has begun never ends for a newer arrival, which would wait behind it, nor
-//        does what asked after it;
+//     1. any anonymous still one, but a kept-alive one that asked since the oldest handshake begun
+//        or within its minimum idle time: what a client has begun never ends for a newer arrival,
+//        which would wait behind it, nor does what asked after it, nor a browser that keeps asking;
 //     2. from the network holding the most places, when the newcomer's holds less even once it has
 //        the place and that one holds more than a browser opens at once: a stalled one, then a
 //        moving one; a request worked on never;
@@ -167,7 +167,8 @@ public:
     enum class Still : unsigned char {
         NONE,
         SILENT_OR_KEPT,               // silent (or a head not yet whole) or kept alive
-        SILENT_OR_KEPT_BEFORE_BEGUN,  // the same, kept alive only since before the oldest handshake begun
+        SILENT_OR_KEPT_BEFORE_BEGUN,  // the same, a kept-alive one only when idle since before the oldest
+                                      // handshake begun and for the choice's minimum
         SILENT_KEPT_OR_BEGUN,         // and handshakes begun
     };
     enum class Shown : unsigned char { NONE, STALLED, UP_TO_MOVING, UP_TO_WORKED_ON };
@@ -185,13 +186,15 @@ public:
     };
 
     // At the cap of places: the one that gives way to a newcomer of `network` (`spoke`: its first
-    // bytes are in), or nullptr when the newcomer is refused.
-    claim* place_for(const std::string& network, bool spoke, int64_t now_ms) const;
+    // bytes are in), or nullptr when the newcomer is refused. A kept-alive one gives way only once
+    // it has been idle for `kept_idle_ms`.
+    claim* place_for(const std::string& network, bool spoke, int64_t now_ms, int64_t kept_idle_ms = 0) const;
     // The same for a newcomer that proved the owner before it held a place (a resumed TLS session
     // of a proven one).
     claim* place_for_owner(int64_t now_ms) const;
-    // Descriptors ran out: the one that gives its own up to the newcomers waiting, or nullptr.
-    claim* descriptor_for() const;
+    // Descriptors ran out: the one that gives its own up to the newcomers waiting, or nullptr; a
+    // kept-alive one only once it has been idle for `kept_idle_ms`.
+    claim* descriptor_for(int64_t now_ms = 0, int64_t kept_idle_ms = 0) const;
     // Memory is short: the one that gives up what it holds for `asking`, or nullptr when no other
     // may (the one asking gives way itself).
     claim* memory_for(const claim* asking, int64_t now_ms) const;
@@ -214,6 +217,8 @@ public:
     // hello signed and the client's answer not come) is the first to give its place to one waiting
     // in line; nullptr when none is that old.
     claim* held_begun_before(int64_t before_ms) const;
+    // The last byte of the anonymous kept-alive connection idle for the longest; INT64_MAX without one.
+    int64_t oldest_kept_ms() const;
     // Each turnover costs the newcomer's signature: at most `per_second` a second.
     bool turnover_allowed(int64_t now_ms, int per_second);
     // An anonymous handshake of `network` ended begun (its hello whole, its handshake never
@@ -242,6 +247,7 @@ private:
         const claim* self;             // the one asking: never its own giver
         bool spoke;                    // a newcomer whose first bytes are in
         bool holders;                  // memory: only those that hold some
+        int64_t kept_before_ms;        // a kept-alive one whose last byte came since stays
         bool may_take(const claim* c) const { return c != self && !c->fresh && (!holders || c->held > 0); }
     };
     // The claims a row takes from, by standing, and how many places they hold.

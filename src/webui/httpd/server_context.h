@@ -79,6 +79,11 @@ struct limits {
     size_t fd_reserve = 128;                  // descriptors kept free of connections (files, CGI, logs)
     int64_t head_timeout_ms = 10000;          // from a request's first byte to the end of its head
     int64_t idle_timeout_ms = 30000;          // between requests, and without progress within one
+    // At the cap an anonymous kept-alive connection gives its place only once it has been idle
+    // this long: a browser that asks again sooner (a page's requests, a poll every second) keeps
+    // its connection, and newcomers wait in line or in the backlog instead of ending it under its
+    // next request; a crowd that holds the places idle still turns over well before its limit.
+    int64_t kept_alive_yield_ms = 5000;
     // From the connection to its whole ClientHello.
     int64_t handshake_timeout_ms = 5000;
     // A connection whose whole ClientHello came, from its start to the rest of its handshake: past

@@ -91,6 +91,12 @@ int64_t worker_wait_ms(const worker* w, int64_t now) {
         if (const claim* held = w->arb.held_begun_before(INT64_MAX))
             wait = std::min(wait, std::max<int64_t>(kTurnoverRecheckMs, held->since_ms + l.held_hello_yield_ms - now));
     }
+    // So is the first moment the longest idle kept-alive connection may give its place to the line.
+    if (line_waiting(w)) {
+        const int64_t kept = w->arb.oldest_kept_ms();
+        const int64_t due = kept == INT64_MAX ? INT64_MAX : kept + w->ctx->limits.kept_alive_yield_ms + 1;
+        if (due > now) wait = std::min(wait, due - now);
+    }
     return wait;
 }
 

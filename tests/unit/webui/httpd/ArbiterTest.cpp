@@ -429,6 +429,38 @@ TEST(Arbiter, DescriptorsGoToTheStillestAnonymousOneAsANewcomersPlaceWould) {
     }
 }
 
+// A kept-alive connection that asked within its minimum idle time keeps its place and its
+// descriptor against an anonymous newcomer, however long it has been the stillest (the newcomer
+// waits); past the minimum it goes by its age as before. The owner's resumed session still takes it.
+TEST(Arbiter, AKeptAliveConnectionGivesWayOnlyOnceIdleForItsMinimum) {
+    constexpr int64_t kMinimum = 5000;
+    struct Kept {
+        const char* what;
+        std::vector<Conn> conns;
+        const char* expected;  // for an anonymous newcomer and for descriptors; "" none
+    };
+    const Kept cases[] = {
+        {"one that asked within the minimum stays", {{"kept", "a", IDLE, kNow - 1000}}, ""},
+        {"its mirror: past the minimum it goes", {{"kept", "a", IDLE, kNow - 6000}}, "kept"},
+        {"a younger silent one goes before a kept one within the minimum",
+         {{"kept", "a", IDLE, kNow - 4000}, {"silent", "b", SILENT, kNow - 100}},
+         "silent"},
+        {"past the minimum the older goes, kept or silent alike",
+         {{"kept", "a", IDLE, kNow - 6000}, {"silent", "b", SILENT, kNow - 5500}},
+         "kept"},
+    };
+    for (const Kept& c : cases) {
+        SCOPED_TRACE(c.what);
+        arbiter arb;
+        std::list<claim> claims;
+        chosen_for({c.what, c.conns, ""}, arb, claims);
+        EXPECT_EQ(name_of(arb.place_for("newcomer", true, kNow, kMinimum)), c.expected);
+        EXPECT_EQ(name_of(arb.descriptor_for(kNow, kMinimum)), c.expected);
+        EXPECT_EQ(name_of(arb.place_for_owner(kNow)), c.conns.front().name);
+        for (claim& x : claims) arb.leave(&x);
+    }
+}
+
 TEST(Arbiter, KeepsItsOrderAndCountsAsConnectionsChange) {
     arbiter arb;
     std::list<claim> claims;

@@ -287,6 +287,9 @@ private:
         char* argv[] = {name, ports, zero, nullptr};
         shttpd_ctx* ctx = shttpd_start(3, argv);
         add_hello(ctx);
+        // The tests' kept-alive crowds are made a moment before their newcomer: they may give way
+        // soon after their last request.
+        ctx->limits.kept_alive_yield_ms = 300;
         sockaddr_in6 sa{};
         socklen_t len = sizeof sa;
         ::getsockname(ctx->listeners.front().sock, reinterpret_cast<sockaddr*>(&sa), &len);
@@ -349,9 +352,9 @@ TEST(ShttpdConnectionLimits, TheCapStaysBelowTheDescriptorLimitWhichIsRaisedToTh
 }
 
 // The limit lowered under the running server below what its kept-alive connections hold: a new
-// client is served at once, as the connections that have done nothing for the longest give way to
-// it, an unfinished head by its last byte as an idle one; the newest stay, and the owner's, oldest
-// of all, too.
+// client is served, as the connections that have done nothing for the longest give way to it (a
+// kept-alive one once idle for its minimum), an unfinished head by its last byte as an idle one;
+// the newest stay, and the owner's, oldest of all, too.
 TEST(ShttpdConnectionLimits, OutOfDescriptorsTheOldestIdleConnectionsGiveWayToANewClient) {
     ChildServer server(1024, 1024, false, 0, 302);
     ASSERT_NE(server.port(), 0);

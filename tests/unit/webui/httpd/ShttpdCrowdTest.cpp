@@ -591,6 +591,9 @@ TEST_F(ShttpdCrowd, ATLSConnectionHoldingPartOfARecordDoesNotSpinTheLoop) {
 TEST_F(ShttpdCrowd, AtTheCapAThinCrowdsIdleConnectionsGiveWayAndTheOwnersStay) {
     start(false);
     limits().max_connections = 40;
+    // The crowd is made a moment before the owner's newcomers: its kept-alive connections may give
+    // way at once.
+    limits().kept_alive_yield_ms = 0;
     // The owner's browser: three kept-alive connections.
     std::vector<std::unique_ptr<RawClient>> owner;
     for (int i = 0; i < 3; ++i) {
@@ -1117,12 +1120,13 @@ private:
     SSL* ssl_ = nullptr;
 };
 
-// A crowd that comes back: `size` connections from its sources in turn, each sending nothing or a
-// whole ClientHello, and opened again once the server has ended it.
+// A crowd that comes back: `size` connections from its sources in turn, each sending nothing, a
+// whole ClientHello or (`asks`) a request and then kept alive, and opened again once the server
+// has ended it.
 class ReturningCrowd {
 public:
-    ReturningCrowd(int port, std::function<std::string(int)> source, int sources, bool hello)
-        : port_(port), source_(std::move(source)), sources_(sources), hello_(hello) {}
+    ReturningCrowd(int port, std::function<std::string(int)> source, int sources, bool hello, bool asks = false)
+        : port_(port), source_(std::move(source)), sources_(sources), hello_(hello), asks_(asks) {}
     // Opens `count` more, or again as many of those the server ended.
     void come(size_t count) {
         for (auto& m : members_)
@@ -1137,12 +1141,14 @@ private:
     std::unique_ptr<RawClient> open() {
         auto m = std::make_unique<RawClient>(port_, source_(next_++ % sources_));
         if (hello_) send_client_hello(*m);
+        if (asks_) EXPECT_TRUE(m->try_send(hello_request()));
         return m;
     }
     int port_;
     std::function<std::string(int)> source_;
     int sources_;
     bool hello_;
+    bool asks_;
     int next_ = 0;
     std::vector<std::unique_ptr<RawClient>> members_;
 };
@@ -1289,6 +1295,49 @@ TEST_F(ShttpdCrowd, ASilentCrowdLeavesAnAnonymousKeptAliveBrowserItsConnection) 
         const std::vector<Tally> crowded = measure(&crowd);
         expect_as_baseline(clients, baseline, crowded);
     }
+}
+
+// A crowd of kept-alive connections of many networks that comes back faster than a browser asks,
+// at a low descriptor limit: at the cap it sets, a newcomer takes no kept-alive place that asked
+// within its minimum idle time, so the anonymous browsers (plain and TLS) that keep asking keep
+// their connections, as at a server that leaves newcomers in its backlog. Newcomers wait in line
+// instead, and once the crowd's have been idle for the minimum, its places turn over to them: a
+// plain and a TLS newcomer are served.
+TEST_F(ShttpdCrowd, AnIdleCrowdComingBackLeavesKeptAliveBrowsersTheirConnectionsAndNewcomersAreServed) {
+    start(true);
+    take_silent_at_once(ctx());
+    limits().head_timeout_ms = limits().idle_timeout_ms = limits().held_hello_timeout_ms = 600000;
+    limits().kept_alive_yield_ms = 1000;
+    // The limit as the process would have it: the places are what it leaves beside the reserve.
+    ctx()->fd_limit = limits().fd_reserve + 32;
+    const size_t cap = httpd::connection_cap(ctx());
+    ASSERT_LT(cap, 32u);
+    ASSERT_GE(httpd::line_capacity(ctx()), cap);
+    const Networks n{false};
+    KeptClient plain(server_->port(), n.stranger(), false);
+    KeptClient tls(server_->ssl_port(), n.stranger(), true);
+    int ended = 0;
+    ASSERT_TRUE(plain.ask(hello_request(), &ended));
+    ASSERT_TRUE(tls.ask(hello_request(), &ended));
+    ReturningCrowd crowd(
+        server_->port(), [&n](int i) { return n.member(i); }, 400, false, true);
+    int answered = 0;
+    for (int r = 0; r < kRounds; ++r) {
+        // Between two of the browsers' requests, more newcomers than places at first, then a few.
+        crowd.come(r == 0 ? cap + cap / 2 : 2);
+        ASSERT_TRUE(wait_until([&] { return backlogs_taken(ctx()); }));
+        ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+        answered += plain.ask(hello_request(), &ended) ? 1 : 0;
+        answered += tls.ask(hello_request(), &ended) ? 1 : 0;
+    }
+    EXPECT_EQ(answered, 2 * kRounds);
+    EXPECT_EQ(ended, 0);
+    EXPECT_LE(ctx()->total_connections - ctx()->probationers, cap);
+    // Newcomers wait in line behind the crowd's, then get places as the kept-alive ones age.
+    RawClient newcomer(server_->port(), n.owner());
+    ASSERT_TRUE(newcomer.try_send(hello_request()));
+    EXPECT_EQ(body_of(newcomer.read_reply(false, 30000)), "hello");
+    EXPECT_EQ(tls_hello(server_->ssl_port(), n.owner()), "hello");
 }
 
 // Over HTTPS, beside a crowd of held ClientHellos above the cap (one network each, coming back),
@@ -1970,14 +2019,15 @@ void gated_page(shttpd_request* arg) {
 
 // The owner's browser keeps the connection on which it proved itself: a page's reply states its
 // length, and the connection stays the owner's for what it asks next, a static file too; a silent
-// crowd above the cap ends an anonymous browser's connection idle longer than it (its mirror), never
-// the owner's.
+// crowd above the cap ends an anonymous browser's connection idle longer than it (its mirror; here
+// kept-alive ones have no minimum idle time), never the owner's.
 TEST_F(ShttpdCrowd, TheOwnersBrowserKeepsItsProvenConnectionForPagesAndStaticFiles) {
     start(false);
     take_silent_at_once(ctx());
     shttpd_add_page(ctx(), "/gated", gated_page, nullptr);
     limits().max_connections = kCrowdCap;
     limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    limits().kept_alive_yield_ms = 0;
     session_table().clear();
     session_table().checkSession(nullptr);
     session_table().activateSession(*current_session);
