@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 class Package;
@@ -10,13 +11,16 @@ class Package;
 namespace packages_by_serial {
 
 constexpr unsigned kChunkBits = 16;
+struct Chunk {
+    Package* entries[std::size_t{1} << kChunkBits];
+};
 // Chunks of entries by the high half of the serial, made on first need and never freed.
-inline std::atomic<Package**> chunks[std::size_t{1} << (32 - kChunkBits)];
+inline std::atomic<Chunk*> chunks[std::size_t{1} << (32 - kChunkBits)];
 
 // The package of that serial; null once it is gone, and for a serial never entered.
 inline Package* find(std::uint32_t serial) noexcept {
-    Package** chunk = chunks[serial >> kChunkBits].load(std::memory_order_acquire);
-    return chunk ? chunk[serial & ((std::uint32_t{1} << kChunkBits) - 1)] : nullptr;
+    const Chunk* chunk = chunks[serial >> kChunkBits].load(std::memory_order_acquire);
+    return chunk ? chunk->entries[serial & ((std::uint32_t{1} << kChunkBits) - 1)] : nullptr;
 }
 
 void enter(std::uint32_t serial, Package* package);
