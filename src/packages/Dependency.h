@@ -26,6 +26,10 @@ public:
     explicit DependencyOwner(std::uint32_t packageSerial) : serial(packageSerial) {}
     operator Package*() const noexcept { return packages_by_serial::find(serial); }
     Package* operator->() const noexcept { return *this; }
+    // Starts loading the package's entry in the table, for a lookup soon.
+    void prefetch() const noexcept {
+        if (const void* entry = packages_by_serial::entry_address(serial)) __builtin_prefetch(entry);
+    }
 
 private:
     std::uint32_t serial;

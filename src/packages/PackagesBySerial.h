@@ -23,6 +23,12 @@ inline Package* find(std::uint32_t serial) noexcept {
     return chunk ? chunk->entries[serial & ((std::uint32_t{1} << kChunkBits) - 1)] : nullptr;
 }
 
+// Where the entry of that serial lies, to be loaded ahead of its use; null for a serial never entered.
+inline const void* entry_address(std::uint32_t serial) noexcept {
+    const Chunk* chunk = chunks[serial >> kChunkBits].load(std::memory_order_relaxed);
+    return chunk ? &chunk->entries[serial & ((std::uint32_t{1} << kChunkBits) - 1)] : nullptr;
+}
+
 void enter(std::uint32_t serial, Package* package);
 void leave(std::uint32_t serial) noexcept;
 

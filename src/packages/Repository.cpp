@@ -593,6 +593,8 @@ void Repository::resolveRequires() {
         // rather than one after the other as each lookup reaches them.
         for (const DependencyPtr& requirement : g->requireList)
             providesCache.peek(*requirement, [](const Dependency* capability) { __builtin_prefetch(capability); });
+        for (const DependencyPtr& requirement : g->requireList)
+            providesCache.peek(*requirement, [](const Dependency* capability) { capability->owner.prefetch(); });
         for (const DependencyPtr& requirement : g->requireList) {
             providesCache.peek(*requirement, [](const Dependency* capability) {
                 __builtin_prefetch(&capability->owner->name);
