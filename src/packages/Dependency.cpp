@@ -87,7 +87,7 @@ void ResolverLinks::emplace_back(const DependencyPtr& capability) {
     new (storage) value_type(capability);
 }
 
-Dependency::Dependency(Package* owningPackage) : owner(owningPackage ? owningPackage : dummyMaster()) {}
+Dependency::Dependency(Package* owningPackage) : owner((owningPackage ? owningPackage : dummyMaster())->serial) {}
 
 Dependency::~Dependency() = default;
 

@@ -14,8 +14,26 @@
 #include <vector>
 
 #include "packages/DependencyPtr.h"
+#include "packages/PackagesBySerial.h"
 
 class Package;
+
+// The package a dependency belongs to, held by the package's serial: half a pointer in each of the
+// hundreds of thousands of dependencies of a repository. Reads as a pointer to the package, null
+// once the package is gone.
+class DependencyOwner {
+public:
+    explicit DependencyOwner(std::uint32_t packageSerial) : serial(packageSerial) {}
+    operator Package*() const noexcept { return packages_by_serial::find(serial); }
+    Package* operator->() const noexcept { return *this; }
+    // Starts loading the package's entry in the table, for a lookup soon.
+    void prefetch() const noexcept {
+        if (const void* entry = packages_by_serial::entry_address(serial)) __builtin_prefetch(entry);
+    }
+
+private:
+    std::uint32_t serial;
+};
 
 // The resolver links of a dependency, as a vector of weak pointers in one word: a repository holds
 // hundreds of thousands of entries, and most never get a link. A single link, which most linked
@@ -129,16 +147,15 @@ public:
     static Package* dummyMaster();
 
     ResolverLinks resolvers;
-    Package* owner;
+    DependencyOwner owner;
 
 protected:
     // For a dependency just placed in a slot of SlotPool<sizeof(DependencyLogical)> instead of made
     // with new: the last release gives the slot back. Also counts the one strong reference that the
-    // maker's pointer then adopts. Nothing else can reach the object yet, so plain stores do, where
-    // atomic updates would cost two locked instructions per dependency read.
+    // maker's pointer then adopts. Nothing else can reach the object yet, so a plain store does,
+    // where an atomic update would cost a locked instruction per dependency read.
     void markPooledAndOwned() noexcept {
-        weak.store(weak.load(std::memory_order_relaxed) | pooledBit, std::memory_order_relaxed);
-        strong.store(1, std::memory_order_relaxed);
+        counts.store(counts.load(std::memory_order_relaxed) | pooledBit | strongOne, std::memory_order_relaxed);
     }
 
 private:
@@ -149,50 +166,76 @@ private:
     friend bool dependency_try_add_strong(const Dependency*) noexcept;
     friend long dependency_strong_count(const Dependency*) noexcept;
 
+    // Both counts and the pool mark in one word, half of what two counts took: the strong
+    // references above the weak count, pooledBit on top. The weak count is of the weak links,
+    // plus one for all the strong references together. A count that reaches its top stays there:
+    // the object then lives on, where a count run over would free it under its users. No strong
+    // count comes near it; a weak one may for a capability that most of a repository links to,
+    // which then stays when its package goes, dead to its links.
     static constexpr std::uint32_t pooledBit = std::uint32_t(1) << 31;
+    static constexpr unsigned strongShift = 15;
+    static constexpr std::uint32_t strongOne = std::uint32_t(1) << strongShift;
+    static constexpr std::uint32_t strongMask = pooledBit - strongOne;
+    static constexpr std::uint32_t weakMask = strongOne - 1;
 
     // The last strong reference has gone: the links go at once (two dependencies linked to each
     // other would keep each other otherwise), the object when the last weak link goes too.
     static void lastStrongGone(const Dependency* dependency) noexcept;
     static void destroy(const Dependency* dependency, bool pooled) noexcept;
 
-    mutable std::atomic<std::uint32_t> strong{0};
-    // The weak links, plus one for all the strong references together; pooledBit on top.
-    mutable std::atomic<std::uint32_t> weak{1};
+    mutable std::atomic<std::uint32_t> counts{1};
 };
 
 // ResolverLinks tells its block from a link held in place by the low bit.
 static_assert(alignof(Dependency) >= 2);
 
 inline void dependency_add_strong(const Dependency* dependency) noexcept {
-    dependency->strong.fetch_add(1, std::memory_order_relaxed);
+    std::uint32_t counts = dependency->counts.load(std::memory_order_relaxed);
+    do {
+        if ((counts & Dependency::strongMask) == Dependency::strongMask) return;
+    } while (
+        !dependency->counts.compare_exchange_weak(counts, counts + Dependency::strongOne, std::memory_order_relaxed));
 }
 
 inline void dependency_release_strong(const Dependency* dependency) noexcept {
-    if (dependency->strong.fetch_sub(1, std::memory_order_acq_rel) == 1) Dependency::lastStrongGone(dependency);
+    std::uint32_t counts = dependency->counts.load(std::memory_order_relaxed);
+    do {
+        if ((counts & Dependency::strongMask) == Dependency::strongMask) return;
+    } while (!dependency->counts.compare_exchange_weak(counts, counts - Dependency::strongOne,
+                                                       std::memory_order_acq_rel, std::memory_order_relaxed));
+    if ((counts & Dependency::strongMask) == Dependency::strongOne) Dependency::lastStrongGone(dependency);
 }
 
 inline void dependency_add_weak(const Dependency* dependency) noexcept {
-    dependency->weak.fetch_add(1, std::memory_order_relaxed);
+    std::uint32_t counts = dependency->counts.load(std::memory_order_relaxed);
+    do {
+        if ((counts & Dependency::weakMask) == Dependency::weakMask) return;
+    } while (!dependency->counts.compare_exchange_weak(counts, counts + 1, std::memory_order_relaxed));
 }
 
 inline void dependency_release_weak(const Dependency* dependency) noexcept {
-    const std::uint32_t before = dependency->weak.fetch_sub(1, std::memory_order_acq_rel);
-    if ((before & ~Dependency::pooledBit) == 1) Dependency::destroy(dependency, before & Dependency::pooledBit);
+    std::uint32_t counts = dependency->counts.load(std::memory_order_relaxed);
+    do {
+        if ((counts & Dependency::weakMask) == Dependency::weakMask) return;
+    } while (!dependency->counts.compare_exchange_weak(counts, counts - 1, std::memory_order_acq_rel,
+                                                       std::memory_order_relaxed));
+    if ((counts & Dependency::weakMask) == 1) Dependency::destroy(dependency, counts & Dependency::pooledBit);
 }
 
 inline bool dependency_try_add_strong(const Dependency* dependency) noexcept {
-    std::uint32_t count = dependency->strong.load(std::memory_order_relaxed);
-    while (count != 0) {
-        if (dependency->strong.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel,
+    std::uint32_t counts = dependency->counts.load(std::memory_order_relaxed);
+    for (;;) {
+        const std::uint32_t strong = counts & Dependency::strongMask;
+        if (strong == 0) return false;
+        if (strong == Dependency::strongMask) return true;
+        if (dependency->counts.compare_exchange_weak(counts, counts + Dependency::strongOne, std::memory_order_acq_rel,
                                                      std::memory_order_relaxed))
             return true;
     }
-    return false;
 }
 
 inline long dependency_strong_count(const Dependency* dependency) noexcept {
-    return dependency->strong.load(std::memory_order_relaxed);
+    return (dependency->counts.load(std::memory_order_relaxed) & Dependency::strongMask) >> Dependency::strongShift;
 }
 
 // The printed form (Dependency::print).

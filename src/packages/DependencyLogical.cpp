@@ -157,7 +157,7 @@ private:
 };
 
 // The object with its counts: hundreds of thousands are kept at once.
-static_assert(sizeof(DependencyLogical) <= 5 * sizeof(void*));
+static_assert(sizeof(DependencyLogical) <= 4 * sizeof(void*));
 // A clone's own version follows it in the same block.
 static_assert(sizeof(DependencyLogical) % alignof(Version) == 0);
 

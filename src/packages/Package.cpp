@@ -20,6 +20,7 @@
 #include "packages/DependencyFile.h"
 #include "packages/DependencyLogical.h"
 #include "packages/ExtCatalogPackage.h"
+#include "packages/PackagesBySerial.h"
 #include "packages/RPMPackage.h"
 #include "packages/SlotPool.h"
 #include "packages/StringPool.h"
@@ -127,12 +128,14 @@ Package::Predicate::~Predicate() = default;
 bool Package::Predicate::operator()(const Package*) const { return true; }
 
 Package::Package(const std::string& packageName, Version* packageVersion)
-    : name(StringPool::intern(packageName)), version(packageVersion), arch(empty_text()), serial(next_serial()) {}
+    : name(StringPool::intern(packageName)), version(packageVersion), arch(empty_text()), serial(next_serial()) {
+    packages_by_serial::enter(serial, this);
+}
 
 Package::Package(const std::string& packageName, const std::string& versionText)
     : Package(packageName, new Version(versionText)) {}
 
-Package::~Package() = default;
+Package::~Package() { packages_by_serial::leave(serial); }
 
 void* Package::operator new(std::size_t size) { return take_slot_or_heap<sizeof(Package)>(size); }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -132,9 +133,7 @@ void Repository::LinkArray::clear() {
     tableTargets.clear();
     keptPlaces.clear();
     counting = std::vector<std::uint32_t>();
-    linkKeys = std::vector<std::vector<std::uint32_t>>();
-    linked = std::vector<bool>();
-    lastLinked = SIZE_MAX;
+    bands = std::vector<std::vector<std::vector<std::uint32_t>>>();
     linkCount = 0;
 }
 
@@ -149,13 +148,17 @@ void Repository::LinkArray::startRequirers(const std::vector<Package*>& requirer
         high = std::max<std::uint64_t>(high, p->serial);
     }
     // The owners of the linked capabilities are among the requirers as a rule: keys over their range.
-    // Keys also leave the top bit of a kept key free for the mark of a requirer's first link.
-    countingLost = !narrow_keys(low, high, requirers.size()) || high - low >= firstOfRequirer;
+    countingLost = !narrow_keys(low, high, requirers.size());
     if (countingLost) return;
+    // A kept link holds the requirer's place in the low bits and the key's offset in its band
+    // above them: the bands are narrow enough for the offset to fit.
+    const std::uint64_t span = high - low + 1;
+    requirerBits = static_cast<unsigned>(std::bit_width(requirers.size()));
+    bandShift = std::min(static_cast<unsigned>(std::bit_width((span - 1) / bandCount)), 32 - requirerBits);
     tableLow = low;
-    tableStarts.assign(high - low + 2, 0);
-    counting.assign(high - low + 1, 0);
-    linked.assign(requirers.size(), false);
+    tableStarts.assign(span + 1, 0);
+    counting.assign(span, 0);
+    bands.resize(((span - 1) >> bandShift) + 1);
 }
 
 void Repository::LinkArray::finishRequirers(const std::vector<Package*>& requirers) {
@@ -184,36 +187,39 @@ void Repository::LinkArray::finishRequirers(const std::vector<Package*>& require
         assign(std::move(links));
         return;
     }
-    counting = std::vector<std::uint32_t>();
     // A counting sort by key, which keeps the links of a key in their order.
     for (std::size_t i = 1; i < tableStarts.size(); ++i) tableStarts[i] += tableStarts[i - 1];
     if (tableStarts.back() == 0) {
         clear();
         return;
     }
-    if (linkCount != tableStarts.back() || linked.size() != requirers.size()) throw INTERNAL_ERROR;
-    tableTargets.resize(tableStarts.back());
-    // tableStarts[key] runs up to the key's end on the way; moved back one place afterwards.
-    std::size_t r = 0;
-    bool started = false;
-    for (std::uint32_t link = 0; link < linkCount; ++link) {
-        const std::uint32_t word = linkKeys[link / linkChunk][link % linkChunk];
-        if (word & firstOfRequirer) {
-            // The next requirer that has links.
-            if (started) ++r;
-            started = true;
-            while (r < linked.size() && !linked[r]) ++r;
-            if (r == linked.size()) throw INTERNAL_ERROR;
+    if (linkCount != tableStarts.back()) throw INTERNAL_ERROR;
+    std::vector<std::uint32_t>& next = counting;
+    next.assign(tableStarts.begin(), tableStarts.end() - 1);
+    tableTargets.resize((linkCount + chunkSize - 1) / chunkSize);
+    const std::uint32_t requirerMask = (std::uint32_t{1} << requirerBits) - 1;
+    for (std::size_t band = 0; band < bands.size(); ++band) {
+        // The table's chunks that this band's keys fill, taken as the band's own go.
+        const std::uint64_t firstKey = std::uint64_t{band} << bandShift;
+        const std::uint64_t endKey = std::min<std::uint64_t>(firstKey + (std::uint64_t{1} << bandShift), next.size());
+        if (firstKey >= endKey) continue;
+        const std::size_t from = tableStarts[firstKey] / chunkSize;
+        const std::size_t to = (std::size_t{tableStarts[endKey]} + chunkSize - 1) / chunkSize;
+        for (std::size_t c = from; c < to; ++c) {
+            if (tableTargets[c].empty()) tableTargets[c].resize(chunkSize);
         }
-        if (!started) throw INTERNAL_ERROR;
-        tableTargets[tableStarts[word & ~firstOfRequirer]++] = static_cast<std::uint32_t>(r);
+        for (std::vector<std::uint32_t>& chunk : bands[band]) {
+            for (const std::uint32_t word : chunk) {
+                const std::uint64_t key = firstKey + (word >> requirerBits);
+                if (key >= endKey || next[key] >= tableStarts[key + 1]) throw INTERNAL_ERROR;
+                const std::uint32_t place = next[key]++;
+                tableTargets[place / chunkSize][place % chunkSize] = word & requirerMask;
+            }
+            chunk = std::vector<std::uint32_t>();
+        }
     }
-    linkKeys = std::vector<std::vector<std::uint32_t>>();
-    linked = std::vector<bool>();
-    lastLinked = SIZE_MAX;
-    linkCount = 0;
-    for (std::size_t i = tableStarts.size() - 1; i > 0; --i) tableStarts[i] = tableStarts[i - 1];
-    tableStarts[0] = 0;
+    counting = std::vector<std::uint32_t>();
+    bands = std::vector<std::vector<std::vector<std::uint32_t>>>();
 }
 
 void Repository::LinkArray::keepPlaces(const std::vector<Package*>& places) {
@@ -249,8 +255,7 @@ std::vector<Package*> Repository::LinkArray::targets(const Package* key, const s
         const std::size_t i = key->serial - tableLow;
         std::vector<Package*> result;
         result.reserve(tableStarts[i + 1] - tableStarts[i]);
-        for (std::uint32_t k = tableStarts[i]; k < tableStarts[i + 1]; ++k)
-            result.push_back(requirers[tableTargets[k]]);
+        for (std::uint32_t k = tableStarts[i]; k < tableStarts[i + 1]; ++k) result.push_back(requirers[targetAt(k)]);
         return result;
     }
     const std::pair<const Package*, Package*> probe(key, nullptr);
@@ -588,6 +593,8 @@ void Repository::resolveRequires() {
         // rather than one after the other as each lookup reaches them.
         for (const DependencyPtr& requirement : g->requireList)
             providesCache.peek(*requirement, [](const Dependency* capability) { __builtin_prefetch(capability); });
+        for (const DependencyPtr& requirement : g->requireList)
+            providesCache.peek(*requirement, [](const Dependency* capability) { capability->owner.prefetch(); });
         for (const DependencyPtr& requirement : g->requireList) {
             providesCache.peek(*requirement, [](const Dependency* capability) {
                 __builtin_prefetch(&capability->owner->name);

@@ -63,18 +63,17 @@ public:
             if (counting[key] == stamp) return;
             counting[key] = stamp;
             ++tableStarts[key + 1];
-            // Kept for the finish, which then need not walk the requirements and their links again.
-            auto word = static_cast<std::uint32_t>(key);
-            if (requirer != lastLinked) {
-                lastLinked = requirer;
-                linked[requirer] = true;
-                word |= firstOfRequirer;
+            // Kept for the finish, which then need not walk the requirements and their links again:
+            // the key (its offset in its band) and the requirer's place in one word, in the band's
+            // chunks.
+            std::vector<std::vector<std::uint32_t>>& chunks = bands[key >> bandShift];
+            if (chunks.empty() || chunks.back().size() == chunkSize) {
+                chunks.emplace_back();
+                chunks.back().reserve(chunkSize);
             }
-            if (linkCount % linkChunk == 0) {
-                linkKeys.emplace_back();
-                linkKeys.back().reserve(linkChunk);
-            }
-            linkKeys.back().push_back(word);
+            chunks.back().push_back(static_cast<std::uint32_t>(key & ((std::uint64_t{1} << bandShift) - 1))
+                                        << requirerBits |
+                                    static_cast<std::uint32_t>(requirer));
             ++linkCount;
         }
         void finishRequirers(const std::vector<Package*>& requirers);
@@ -84,27 +83,31 @@ public:
         void clear();
         // `places` is the list of requirers that the links were finished with.
         std::vector<Package*> targets(const Package* key, const std::vector<Package*>& places) const;
-        std::size_t size() const { return entries.size() + tableTargets.size(); }
+        std::size_t size() const { return entries.size() + (tableStarts.empty() ? 0 : linkCount); }
 
     private:
         // Keys whose serials span a narrow range are held as a table: the targets of the key with
-        // serial tableLow + i are tableTargets[tableStarts[i]] up to tableTargets[tableStarts[i + 1]],
-        // each a place in the requirers' list (half the size of a pointer each, and there are many).
+        // serial tableLow + i are the targets from tableStarts[i] up to tableStarts[i + 1], each a
+        // place in the requirers' list (half the size of a pointer each, and there are many), in
+        // chunks of chunkSize; linkCount of them.
         std::uint64_t tableLow = 0;
         std::vector<std::uint32_t> tableStarts;
-        std::vector<std::uint32_t> tableTargets;
+        std::vector<std::vector<std::uint32_t>> tableTargets;
+        std::uint32_t targetAt(std::size_t k) const { return tableTargets[k / chunkSize][k % chunkSize]; }
         // A copy of that list, made only when the list itself changes: empty otherwise.
         std::vector<Package*> keptPlaces;
         // While requirers are counted: per key, the place of the last requirer counted plus one.
         std::vector<std::uint32_t> counting;
-        // The keys of the links counted, in the order they came, in chunks: growing them costs no
-        // copy, which would hold both copies at once. The first key of a requirer's links carries
-        // firstOfRequirer, and `linked` marks the requirers that have links: a bit a requirer.
-        static constexpr std::uint32_t linkChunk = 65536;
-        static constexpr std::uint32_t firstOfRequirer = 0x80000000u;
-        std::vector<std::vector<std::uint32_t>> linkKeys;
-        std::vector<bool> linked;
-        std::size_t lastLinked = SIZE_MAX;
+        // The links counted, by bands of keys: the finish moves one band after the other into the
+        // table and gives back its chunks on the way, which the table's next chunks then take, so
+        // that the links and the table are not held whole at once at the peak of a load. Within a
+        // band the links keep the order they came in.
+        static constexpr std::size_t chunkSize = 2048;
+        static constexpr std::uint64_t bandCount = 64;
+        std::vector<std::vector<std::vector<std::uint32_t>>> bands;
+        // Bands of 2^bandShift keys.
+        unsigned bandShift = 0;
+        unsigned requirerBits = 0;
         std::uint32_t linkCount = 0;
         // Counting gave up (a key beyond the range): the links are gathered at the end instead.
         bool countingLost = false;

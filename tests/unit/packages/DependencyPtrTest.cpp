@@ -10,7 +10,29 @@
 #include "packages/DependencyFile.h"
 #include "packages/DependencyLogical.h"
 
+// g++ names an AddressSanitizer build by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define PTRTEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PTRTEST_ASAN 1
+#endif
+#endif
+#if defined(PTRTEST_ASAN) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define PTRTEST_LSAN 1
+#endif
+
 namespace {
+
+// An object that a case keeps for good on purpose is no leak.
+void kept_for_good(const void* object) {
+#ifdef PTRTEST_LSAN
+    __lsan_ignore_object(object);
+#else
+    (void)object;
+#endif
+}
 
 // A dependency that counts its destructions, to see when the object goes.
 class Tracked : public DependencyLogical {
@@ -45,6 +67,8 @@ TEST(DependencyPtr, CountsLinksAndReleaseOrder) {
         int destroyedB;
         // What the first link reads as, when the scenario made one: "a", "b" or "" for null.
         const char* firstLink;
+        // `a` is never freed: one of its counts reached its top.
+        bool aStaysForGood = false;
     } cases[] = {
         {"made", [](World&) {}, 1, 0, 0, nullptr},
         {"copied", [](World& w) { w.kept.push_back(w.a); }, 2, 0, 0, nullptr},
@@ -143,6 +167,26 @@ TEST(DependencyPtr, CountsLinksAndReleaseOrder) {
              w.a.reset();
          },
          0, 0, 1, ""},
+        // The counts share a word and stop at their tops, where one would run into the other.
+        {"more links than the weak count holds: the strong count stays, the links read empty after it",
+         [](World& w) {
+             for (int i = 0; i < 40000; ++i) w.links.emplace_back(w.a);
+             EXPECT_EQ(w.a.use_count(), 1);
+             w.kept.push_back(w.links.back().lock());
+             EXPECT_EQ(w.a.use_count(), 2);
+             w.kept.clear();
+             w.a.reset();
+             EXPECT_TRUE(w.links.back().expired());
+         },
+         0, 0, 0, "", true},
+        {"more holders than the strong count holds: the object stays and its links read",
+         [](World& w) {
+             w.links.emplace_back(w.a);
+             w.kept.assign(70000, w.a);
+             w.kept.clear();
+             w.a.reset();
+         },
+         0, 0, 0, "a", true},
     };
     for (const auto& c : cases) {
         World w;
@@ -161,6 +205,7 @@ TEST(DependencyPtr, CountsLinksAndReleaseOrder) {
             const DependencyPtr seen = w.links[0].lock();
             EXPECT_EQ(seen ? seen->getName() : "", c.firstLink) << c.name;
         }
+        if (c.aStaysForGood) kept_for_good(a);
     }
 }
 

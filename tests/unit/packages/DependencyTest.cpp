@@ -314,6 +314,20 @@ TEST(Dependency, OwnerlessDependenciesBelongToTheDummyMaster) {
     EXPECT_EQ(a->owner->type, 'd');
 }
 
+TEST(Dependency, TheOwnerReadsEmptyOnceItsPackageIsGone) {
+    auto* package = new Package("owner", "1.0");
+    const std::vector<DependencyPtr> entries = {package->makeDependency("cap >= 1"),
+                                                package->makeDependency("/usr/bin/owner")};
+    for (const DependencyPtr& entry : entries) EXPECT_EQ(entry->owner, package) << to_string(*entry);
+    delete package;
+    // A package made next may take the same memory: the entries still name none.
+    const std::unique_ptr<Package> next(new Package("next", "1.0"));
+    for (const DependencyPtr& entry : entries) {
+        EXPECT_EQ(static_cast<Package*>(entry->owner), nullptr) << to_string(*entry);
+        EXPECT_NE(entry->owner, next.get()) << to_string(*entry);
+    }
+}
+
 TEST(Dependency, ResolverLinksAreWeakAndOrdered) {
     auto want = logical("foo");
     auto first = logical("foo = 1");

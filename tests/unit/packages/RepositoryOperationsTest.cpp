@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -427,6 +428,44 @@ TEST_F(RepositoryOperations, RequirementLinksKeepTheirOrderWhenThePackagesWereMa
     EXPECT_EQ(labels(repo.findRequired(tool)), (Strings{"alt-1.0", "lib-1.0"}));
     EXPECT_EQ(labels(repo.findRequirers(lib)), (Strings{"tool-1.0", "app-1.0"}));
     EXPECT_EQ(labels(repo.findRequirers(alt)), (Strings{"tool-1.0", "app-1.0"}));
+}
+
+TEST_F(RepositoryOperations, RequirersOfAManyTimesRequiredPackageAreTheReverseOfTheRequirementLinks) {
+    // Thousands of requirers, most of them of one package: the reverse links run through many
+    // chunks of their storage. Each package's requirers must be the packages whose requirement
+    // links reach it, in the order of the list, each once.
+    Package* base = make("base", "1.0");
+    base->addProvide("common");
+    std::vector<Package*> libs;
+    for (int k = 0; k < 7; ++k) {
+        libs.push_back(make("lib" + std::to_string(k), "1.0"));
+        libs.back()->addProvide(("cap" + std::to_string(k)).c_str());
+    }
+    std::vector<Package*> users;
+    for (int i = 0; i < 6000; ++i) {
+        Package* user = make("user" + std::to_string(i), "1.0");
+        user->addRequire("common");
+        user->addRequire(("cap" + std::to_string(i % 7)).c_str());
+        // Some require a library a second time, and some an earlier user.
+        if (i % 5 == 0) user->addRequire(("cap" + std::to_string(i % 7)).c_str());
+        if (i % 3 == 0 && i > 0) user->addProvide(("user-cap" + std::to_string(i)).c_str());
+        if (i % 4 == 1 && i > 3) user->addRequire(("user-cap" + std::to_string(i - 1 - (i - 1) % 3)).c_str());
+        users.push_back(user);
+    }
+    // Listed against the order of creation.
+    for (auto it = users.rbegin(); it != users.rend(); ++it) ASSERT_TRUE(repo.addPackage(*it, nullptr));
+    for (Package* p : libs) ASSERT_TRUE(repo.addPackage(p, nullptr));
+    ASSERT_TRUE(repo.addPackage(base, nullptr));
+    repo.resolveRequires();
+    std::map<const Package*, std::vector<Package*>> expected;
+    for (Package* requirer : repo.packages) {
+        std::set<const Package*> seen;
+        for (Package* required : repo.findRequired(requirer)) {
+            if (seen.insert(required).second) expected[required].push_back(requirer);
+        }
+    }
+    ASSERT_EQ(expected[base].size(), users.size());
+    for (Package* p : repo.packages) EXPECT_EQ(labels(repo.findRequirers(p)), labels(expected[p])) << p->name;
 }
 
 TEST_F(RepositoryOperations, PackagesBesideTheLinkedOnesHaveNoRequirementLinks) {
