@@ -1540,6 +1540,25 @@ private:
     std::chrono::steady_clock::time_point began_;
 };
 
+// Each client asks `rounds` times, beside the crowd when there is one; what each got.
+std::vector<Tally> ask_rounds(shttpd_ctx* ctx, const std::vector<Beside>& clients, int rounds, bool crowded) {
+    std::vector<Tally> got(clients.size());
+    const SignedBesideACrowd signatures(ctx);
+    for (int r = 0; r < rounds; ++r)
+        for (size_t i = 0; i < clients.size(); ++i)
+            if (clients[i].ask(&got[i].ended)) ++got[i].answered;
+    if (crowded) signatures.expect_at_most_for(rounds * clients.size());
+    return got;
+}
+
+// Each client is served every time without the crowd, and as often beside it.
+void expect_served_as_without_the_crowd(const std::vector<Beside>& clients, int rounds,
+                                        const std::function<std::vector<Tally>(bool crowded)>& measure) {
+    const std::vector<Tally> baseline = measure(false);
+    for (const Tally& t : baseline) EXPECT_EQ(t.answered, rounds);
+    expect_as_baseline(clients, baseline, measure(true));
+}
+
 // Newcomers that bring no ticket beside a crowd of held ClientHellos three times the places, coming
 // back as fast as the server ends them, over /24s, over IPv6 /48s and from the owner's own address:
 // a browser's first TLS connection, a request of web mode without TLS (its places are the same) and,
@@ -1580,7 +1599,6 @@ TEST_F(ShttpdCrowd, NewcomersWithoutATicketAreServedBesideAReturningCrowdOfHeldC
                                           "hello";
                                }});
         const auto measure = [&](bool crowded) {
-            std::vector<Tally> got(clients.size());
             std::unique_ptr<HelloFlood> flood;
             if (crowded) {
                 const int size = 3 * static_cast<int>(kCrowdCap);
@@ -1600,16 +1618,9 @@ TEST_F(ShttpdCrowd, NewcomersWithoutATicketAreServedBesideAReturningCrowdOfHeldC
                 }
                 EXPECT_TRUE(wait_until([&] { return ctx()->probationers <= 2 * kCrowdCap; }));
             }
-            const SignedBesideACrowd signatures(ctx());
-            for (int r = 0; r < kRounds; ++r)
-                for (size_t i = 0; i < clients.size(); ++i)
-                    if (clients[i].ask(&got[i].ended)) ++got[i].answered;
-            if (crowded) signatures.expect_at_most_for(kRounds * clients.size());
-            return got;
+            return ask_rounds(ctx(), clients, kRounds, crowded);
         };
-        const std::vector<Tally> baseline = measure(false);
-        for (const Tally& t : baseline) EXPECT_EQ(t.answered, kRounds);
-        expect_as_baseline(clients, baseline, measure(true));
+        expect_served_as_without_the_crowd(clients, kRounds, measure);
         ASSERT_TRUE(wait_for_connections(ctx(), 0));
     }
 }
@@ -1657,7 +1668,6 @@ TEST_F(ShttpdCrowd, NewcomersFromTheCrowdsOwnNetworkAreServedInTurnBesideItsRetu
              }},
         };
         const auto measure = [&](bool crowded) {
-            std::vector<Tally> got(clients.size());
             std::unique_ptr<HelloFlood> flood;
             if (crowded) {
                 flood = std::make_unique<HelloFlood>(
@@ -1669,16 +1679,9 @@ TEST_F(ShttpdCrowd, NewcomersFromTheCrowdsOwnNetworkAreServedInTurnBesideItsRetu
                            ctx()->probationers >= 2 * kCrowdCap && flood->again() > 0;
                 }));
             }
-            const SignedBesideACrowd signatures(ctx());
-            for (int r = 0; r < kTurns; ++r)
-                for (size_t i = 0; i < clients.size(); ++i)
-                    if (clients[i].ask(&got[i].ended)) ++got[i].answered;
-            if (crowded) signatures.expect_at_most_for(kTurns * clients.size());
-            return got;
+            return ask_rounds(ctx(), clients, kTurns, crowded);
         };
-        const std::vector<Tally> baseline = measure(false);
-        for (const Tally& t : baseline) EXPECT_EQ(t.answered, kTurns);
-        expect_as_baseline(clients, baseline, measure(true));
+        expect_served_as_without_the_crowd(clients, kTurns, measure);
         ASSERT_TRUE(wait_for_connections(ctx(), 0));
     }
 }
