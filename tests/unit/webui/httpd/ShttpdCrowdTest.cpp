@@ -265,6 +265,16 @@ protected:
         EXPECT_TRUE(gate_.held());
         return held;
     }
+    // Over TLS, with `places`, for newcomers beside a returning crowd of held
+    // ClientHellos over IPv4 and IPv6: nothing ends by its time limit, but a held handshake gives
+    // its place to the line soon.
+    void start_beside_held_hellos(size_t places) {
+        start(true);
+        ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
+        limits().max_connections = places;
+        limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+        limits().held_hello_yield_ms = 300;
+    }
     shttpd_ctx* ctx() { return server_->ctx(); }
     httpd::limits& limits() { return server_->ctx()->limits; }
     size_t handshakes_under_way() { return ctx()->handshakes; }
@@ -1551,6 +1561,20 @@ std::vector<Tally> ask_rounds(shttpd_ctx* ctx, const std::vector<Beside>& client
     return got;
 }
 
+// A browser's first TLS connection and a request of web mode without TLS (its places are the same)
+// from `from`, each answered within `bound_s`.
+std::vector<Beside> newcomers_from(TestServer* server, const std::string& from, int bound_s) {
+    return {
+        {"a browser's first TLS connection",
+         [=](int*) { return TlsBrowser().visit(server->ssl_port(), "/hello", from, bound_s).body == "hello"; }},
+        {"a request without TLS",
+         [=](int*) {
+             RawClient plain(server->port(), from);
+             return plain.try_send(hello_request()) && body_of(plain.read_reply(false, bound_s * 1000)) == "hello";
+         }},
+    };
+}
+
 // Each client is served every time without the crowd, and as often beside it.
 void expect_served_as_without_the_crowd(const std::vector<Beside>& clients, int rounds,
                                         const std::function<std::vector<Tally>(bool crowded)>& measure) {
@@ -1567,11 +1591,7 @@ void expect_served_as_without_the_crowd(const std::vector<Beside>& clients, int 
 // answered handshakes were ended so comes back behind the newcomers: it turns over again only at
 // its share of the rate, each time for another signature.
 TEST_F(ShttpdCrowd, NewcomersWithoutATicketAreServedBesideAReturningCrowdOfHeldClientHellos) {
-    start(true);
-    ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
-    limits().max_connections = kCrowdCap;
-    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
-    limits().held_hello_yield_ms = 300;
+    ASSERT_NO_FATAL_FAILURE(start_beside_held_hellos(kCrowdCap));
     constexpr int kBoundS = 5;
     struct Case {
         const char* what;
@@ -1582,17 +1602,7 @@ TEST_F(ShttpdCrowd, NewcomersWithoutATicketAreServedBesideAReturningCrowdOfHeldC
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Networks n{c.v6};
-        std::vector<Beside> clients = {
-            {"a browser's first TLS connection",
-             [&](int*) {
-                 return TlsBrowser().visit(server_->ssl_port(), "/hello", n.stranger(), kBoundS).body == "hello";
-             }},
-            {"a request without TLS",
-             [&](int*) {
-                 RawClient plain(server_->port(), n.stranger());
-                 return plain.try_send(hello_request()) && body_of(plain.read_reply(false, kBoundS * 1000)) == "hello";
-             }},
-        };
+        std::vector<Beside> clients = newcomers_from(server_.get(), n.stranger(), kBoundS);
         if (!c.on_owners_address)
             clients.push_back({"the owner's new browser", [&](int*) {
                                    return TlsBrowser().visit(server_->ssl_port(), "/hello", n.owner(), kBoundS).body ==
@@ -1632,11 +1642,7 @@ TEST_F(ShttpdCrowd, NewcomersWithoutATicketAreServedBesideAReturningCrowdOfHeldC
 // handshakes time out, and each is served as in a run without the crowd. The crowd turns over at a
 // share of the rate only: no more is signed than that share of the time taken allows.
 TEST_F(ShttpdCrowd, NewcomersFromTheCrowdsOwnNetworkAreServedInTurnBesideItsReturningHeldClientHellos) {
-    start(true);
-    ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
-    limits().max_connections = kCrowdCap;
-    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
-    limits().held_hello_yield_ms = 300;
+    ASSERT_NO_FATAL_FAILURE(start_beside_held_hellos(kCrowdCap));
     constexpr int kBoundS = 5;
     constexpr int kTurns = 3;
     struct Case {
@@ -1656,17 +1662,7 @@ TEST_F(ShttpdCrowd, NewcomersFromTheCrowdsOwnNetworkAreServedInTurnBesideItsRetu
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Networks n{c.v6};
-        const std::vector<Beside> clients = {
-            {"a browser's first TLS connection",
-             [&](int*) {
-                 return TlsBrowser().visit(server_->ssl_port(), "/hello", n.owner(), kBoundS).body == "hello";
-             }},
-            {"a request without TLS",
-             [&](int*) {
-                 RawClient plain(server_->port(), n.owner());
-                 return plain.try_send(hello_request()) && body_of(plain.read_reply(false, kBoundS * 1000)) == "hello";
-             }},
-        };
+        const std::vector<Beside> clients = newcomers_from(server_.get(), n.owner(), kBoundS);
         const auto measure = [&](bool crowded) {
             std::unique_ptr<HelloFlood> flood;
             if (crowded) {
