@@ -224,8 +224,8 @@ public:
     static constexpr double kBehindTurnoverShare = 0.5;
     // An anonymous handshake of `network` ended begun (its hello whole, its handshake never
     // finished): for a while that network's newcomers wait in line behind everyone else's and take
-    // no held handshake's place, so that a crowd whose handshakes turn over comes back behind the
-    // newcomers it kept out. Bounded: the oldest marks go first.
+    // a held handshake's place only at a share of the rate, so that a crowd whose handshakes turn
+    // over comes back behind the newcomers it kept out. Bounded: the oldest marks go first.
     void handshake_abandoned(const std::string& network, int64_t now_ms);
     bool abandoned_lately(const std::string& network, int64_t now_ms) const;
     static constexpr int64_t kAbandonedMs = 60000;
