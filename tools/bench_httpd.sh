@@ -27,7 +27,9 @@
 # to 1,200; the owner's forms on new connections beside dripping bodies; and the login page's three
 # connections beside a trickling kept-alive crowd. SETWRIGHT_BENCH_PART=crowd, memory, bodies,
 # rates, thin (with the flood and the keep-alive rates), flood, served (the clients beside crowds),
-# hellos (those beside the held ClientHello crowds alone) or heads runs only that part.
+# hellos (those beside the held ClientHello crowds alone), owner24 (the held ClientHello crowds on
+# the owner's own ground, SETWRIGHT_BENCH_REPEAT rounds, 3, of SETWRIGHT_BENCH_SERVED_SECONDS, 40)
+# or heads runs only that part.
 # Writes only into build-bench and a private temporary directory (and, for the IPv6 crowds, a
 # local route of fd00:1::/32 on the loopback, taken away at exit); every server it starts is
 # stopped by its process id at exit.
@@ -718,6 +720,18 @@ served_hellos() {
         "https partial 400 1 thin4b SECONDS"
     echo "(goal: each client served wherever nginx serves it, the server's CPU within 2x nginx's)"
 }
+# The held ClientHello crowds on the owner's own ground (SETWRIGHT_BENCH_PART=owner24), several
+# rounds of a longer window: its second browser's login flows and posts come from that ground too,
+# a few in each window, so that one round alone says little.
+served_owner24() {
+    local r
+    served_setup
+    for ((r = 1; r <= ${SETWRIGHT_BENCH_REPEAT:-3}; r++)); do
+        served_row "4,400 held ClientHellos, owner's NAT ($r)" 127.0.0.1 "https hello 4400 1 nat SECONDS"
+        served_row "4,400 held ClientHellos, owner's /24 ($r)" 127.0.0.1 "https hello 4400 1 own24 SECONDS"
+    done
+    echo "(goal: each client served wherever nginx serves it, the server's CPU within 2x nginx's)"
+}
 served_crowds() {
     served_setup
     served_row "owner's NAT: 4,400 silent, its address" 127.0.0.1 "http silent 4400 1 nat SECONDS"
@@ -880,6 +894,12 @@ served)
 hellos)
     trap 'thin_cleanup; cleanup' EXIT
     served_hellos
+    exit 0
+    ;;
+owner24)
+    served_seconds=${SETWRIGHT_BENCH_SERVED_SECONDS:-40}
+    trap 'thin_cleanup; cleanup' EXIT
+    served_owner24
     exit 0
     ;;
 thin | flood)

@@ -107,11 +107,14 @@ def address(base, i):
     """The i-th address under BASE ("127.1" gives 127.1.0.1, 127.1.0.2, ...). A thin crowd uses
     each network once: "thin4" gives 127.1.0.1, 127.1.1.1, ... (a /24 each), "thin6" gives
     fd00:1:1::1, fd00:1:2::1, ... (a /48 each, of a /32 routed to the loopback). A crowd on the
-    owner's own ground: "nat" is 127.0.0.1 for all (the owner's address, as behind a NAT), "lan6"
+    owner's own ground: "nat" is 127.0.0.1 for all (the owner's address, as behind a NAT), "own24"
+    gives 127.0.0.2 to 127.0.0.254 in turn (the owner's /24 but its address), "lan6"
     gives fd00:1::1:1, fd00:1::1:2, ... (hosts of the owner's IPv6 /64, fd00:1::1 its own)."""
     n = i + 1
     if base == "nat":
         return "127.0.0.1"
+    if base == "own24":
+        return "127.0.0.%d" % (2 + i % 253)
     if base == "lan6":
         return "fd00:1::1:%x" % n
     if base == "thin4":

@@ -480,9 +480,10 @@ void take_place(worker* w, connection* c) {
 
 namespace {
 
-// One in line ahead whose hello (or plain request) is in may take the place of an anonymous
-// handshake held past its bound, at a bounded rate: the place turns over to the line rather than
-// waiting out the held one's time limit. nullptr when none may give way.
+// One in line whose hello (or plain request) is in may take the place of an anonymous handshake
+// held past its bound, at a bounded rate (one waiting behind at a share of it): the place turns
+// over to the line rather than waiting out the held one's time limit. nullptr when none may give
+// way.
 claim* yielding_handshake(worker* w, const connection* c) {
     const limits& l = w->ctx->limits;
     if (!c->waiting_place) {
@@ -492,7 +493,7 @@ claim* yielding_handshake(worker* w, const connection* c) {
     claim* held = w->arb.held_begun_before(w->now_ms - l.held_hello_yield_ms);
     // One still waiting for its turn has had no answer yet: it is not held.
     if (held == nullptr || !connection_of(held)->flight_sent) return nullptr;
-    return w->arb.turnover_allowed(w->now_ms, l.turnovers_per_second) ? held : nullptr;
+    return w->arb.turnover_allowed(w->now_ms, l.turnovers_per_second, c->behind) ? held : nullptr;
 }
 
 }  // namespace
@@ -501,7 +502,6 @@ void admit_line(worker* w) {
     shttpd_ctx* ctx = w->ctx;
     try {
         for (std::list<connection*>* line : {&w->line, &w->line_behind}) {
-            const bool ahead = line == &w->line;
             for (auto it = line->begin(); it != line->end();) {
                 connection* c = *it++;
                 if (ctx->total_connections - ctx->probationers < connection_cap(ctx)) {
@@ -520,7 +520,7 @@ void admit_line(worker* w) {
                     w->arb.place_for(c->network_key, c->waiting_place, w->now_ms, ctx->limits.kept_alive_yield_ms);
                 if (victim == nullptr || victim->owner ||
                     (victim->standing != claim::IDLE && victim->since_ms >= c->born_ms))
-                    victim = ahead ? yielding_handshake(w, c) : nullptr;
+                    victim = yielding_handshake(w, c);
                 if (victim == nullptr) return;
                 end_connection(connection_of(victim));
                 // Whatever ended may have taken the next one of the line with it.

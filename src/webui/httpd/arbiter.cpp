@@ -257,13 +257,21 @@ claim* arbiter::held_begun_before(int64_t before_ms) const {
     return nullptr;
 }
 
-bool arbiter::turnover_allowed(int64_t now_ms, int per_second) {
+bool arbiter::token_bucket::ready(int64_t now_ms, double per_second) {
+    const double since = at_ms == INT64_MIN ? 1000.0 : static_cast<double>(now_ms - at_ms);
+    // One at least, however low the rate: a share of a small rate still turns over now and then.
+    tokens = std::min(std::max(1.0, per_second), tokens + since * per_second / 1000.0);
+    at_ms = now_ms;
+    return tokens >= 1;
+}
+
+bool arbiter::turnover_allowed(int64_t now_ms, int per_second, bool behind) {
     if (per_second <= 0) return false;
-    const double since = turnover_ms_ == INT64_MIN ? 1000.0 : static_cast<double>(now_ms - turnover_ms_);
-    turnover_tokens_ = std::min<double>(per_second, turnover_tokens_ + since * per_second / 1000.0);
-    turnover_ms_ = now_ms;
-    if (turnover_tokens_ < 1) return false;
-    turnover_tokens_ -= 1;
+    const bool any = turnovers_.ready(now_ms, per_second);
+    const bool share = !behind || behind_turnovers_.ready(now_ms, per_second * kBehindTurnoverShare);
+    if (!any || !share) return false;
+    turnovers_.tokens -= 1;
+    if (behind) behind_turnovers_.tokens -= 1;
     return true;
 }
 

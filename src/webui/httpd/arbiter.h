@@ -44,7 +44,9 @@
 //  - Newcomers waiting in line beyond the cap: an anonymous handshake answered a while ago and not
 //    finished gives its place to the first of them whose hello (or request) is in, the oldest
 //    first, at a bounded rate; its network's next newcomers wait behind the others' for a while
-//    and take no held place, so that a crowd turns over once rather than for ever.
+//    and take held places at a share of that rate only, in the order they came, so that a crowd
+//    turns over once at full rate rather than for ever, and a newcomer sharing its network still
+//    comes in as it would through a backlog whose held handshakes time out.
 //  - Memory for a request of the owner's (only holders, never the one asking, who otherwise gives
 //    way itself):
 //     1. any anonymous still one, then stalled one;
@@ -219,12 +221,16 @@ public:
     claim* held_begun_before(int64_t before_ms) const;
     // The last byte of the anonymous kept-alive connection idle for the longest; INT64_MAX without one.
     int64_t oldest_kept_ms() const;
-    // Each turnover costs the newcomer's signature: at most `per_second` a second.
-    bool turnover_allowed(int64_t now_ms, int per_second);
+    // Each turnover costs the newcomer's signature: at most `per_second` a second, and of those at
+    // most kBehindTurnoverShare for newcomers waiting behind (their network's handshakes ended
+    // begun of late), so that such a network's crowd turns over at a bounded rate and its other
+    // newcomers still get a place in the order they came.
+    bool turnover_allowed(int64_t now_ms, int per_second, bool behind);
+    static constexpr double kBehindTurnoverShare = 0.5;
     // An anonymous handshake of `network` ended begun (its hello whole, its handshake never
     // finished): for a while that network's newcomers wait in line behind everyone else's and take
-    // no held handshake's place, so that a crowd whose handshakes turn over comes back behind the
-    // newcomers it kept out. Bounded: the oldest marks go first.
+    // a held handshake's place only at a share of the rate, so that a crowd whose handshakes turn
+    // over comes back behind the newcomers it kept out. Bounded: the oldest marks go first.
     void handshake_abandoned(const std::string& network, int64_t now_ms);
     bool abandoned_lately(const std::string& network, int64_t now_ms) const;
     static constexpr int64_t kAbandonedMs = 60000;
@@ -283,8 +289,14 @@ private:
     // Networks whose handshakes ended begun, when last; and the same in the order they were marked.
     std::unordered_map<std::string, int64_t> abandoned_;
     std::list<std::pair<std::string, int64_t>> abandoned_order_;
-    double turnover_tokens_ = 0;
-    int64_t turnover_ms_ = INT64_MIN;
+    // Turnovers of a second at most at once, then at their rate.
+    struct token_bucket {
+        double tokens = 0;
+        int64_t at_ms = INT64_MIN;
+        bool ready(int64_t now_ms, double per_second);
+    };
+    token_bucket turnovers_;
+    token_bucket behind_turnovers_;
     // The networks with handshakes waiting, the one whose turn is next first.
     std::unordered_map<std::string, std::unique_ptr<turn_line>> lines_;
     std::list<turn_line*> turn_order_;

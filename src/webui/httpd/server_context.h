@@ -92,8 +92,8 @@ struct limits {
     int64_t held_hello_timeout_ms = 60000;
     // While others wait in line, an anonymous handshake held this long since its hello (a real
     // client answers the server's flight within a round trip) gives its place to the line's first
-    // newcomer of a network whose handshakes have not turned over of late, at most this many a
-    // second: each costs the newcomer's signature.
+    // newcomer, at most this many a second (each costs the newcomer's signature), and of those a
+    // share only to newcomers of networks whose handshakes turned over of late.
     int64_t held_hello_yield_ms = 3000;
     int turnovers_per_second = 100;
     // At the cap newcomers wait in line in the order they came, as in a listen backlog: this many

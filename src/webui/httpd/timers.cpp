@@ -84,9 +84,9 @@ int64_t worker_wait_ms(const worker* w, int64_t now) {
     if (!w->pending.empty() || w->arb.turns_waiting()) return 0;
     for (const auto* list : {&w->handshakes, &w->idle, &w->heads, &w->busy})
         if (!list->empty()) wait = std::min(wait, std::max<int64_t>(0, list->front()->deadline_ms - now));
-    // With newcomers in line ahead, the oldest held handshake's bound is work too (it may give its
-    // place); past it, the line is looked at again a few times a second.
-    if (!w->line.empty()) {
+    // With newcomers in line, the oldest held handshake's bound is work too (it may give its place);
+    // past it, the line is looked at again a few times a second.
+    if (line_waiting(w)) {
         const limits& l = w->ctx->limits;
         if (const claim* held = w->arb.held_begun_before(INT64_MAX))
             wait = std::min(wait, std::max<int64_t>(kTurnoverRecheckMs, held->since_ms + l.held_hello_yield_ms - now));

@@ -815,11 +815,39 @@ TEST(Arbiter, HeldHandshakesTurnOverOldestFirstAtABoundedRateAndTheirNetworksAre
 
     // A second's worth at once, then one each time a share of a second has passed.
     int allowed = 0;
-    for (int i = 0; i < 10; ++i) allowed += arb.turnover_allowed(kNow, 4) ? 1 : 0;
+    for (int i = 0; i < 10; ++i) allowed += arb.turnover_allowed(kNow, 4, false) ? 1 : 0;
     EXPECT_EQ(allowed, 4);
-    EXPECT_FALSE(arb.turnover_allowed(kNow + 100, 4));
-    EXPECT_TRUE(arb.turnover_allowed(kNow + 250, 4));
-    EXPECT_FALSE(arb.turnover_allowed(kNow + 5000, 0));
+    EXPECT_FALSE(arb.turnover_allowed(kNow + 100, 4, false));
+    EXPECT_TRUE(arb.turnover_allowed(kNow + 250, 4, false));
+    EXPECT_FALSE(arb.turnover_allowed(kNow + 5000, 0, false));
+    EXPECT_FALSE(arb.turnover_allowed(kNow + 5000, 0, true));
+
+    // Newcomers waiting behind (their network's handshakes turned over of late) get their share of
+    // the rate, never none and never more; what is left goes to the others, within the one rate.
+    {
+        arbiter shared;
+        struct Ask {
+            int64_t at_ms;
+            bool behind;
+            int asks;
+            int allowed;
+        } asks[] = {
+            {0, true, 10, 4},     // half of a second's 8
+            {0, false, 10, 4},    // the rest of them
+            {250, true, 10, 1},   // a share of a quarter second's 2
+            {250, false, 10, 1},  // and the other
+            {1250, false, 1, 1},  // the others' first...
+            {1250, true, 10, 4},  // ...does not take the behind ones' share of a second
+            {5000, true, 1, 1},   // a share of a rate of one is one now and then
+        };
+        for (const Ask& a : asks) {
+            SCOPED_TRACE(a.at_ms);
+            const int rate = a.at_ms == 5000 ? 1 : 8;
+            int got = 0;
+            for (int i = 0; i < a.asks; ++i) got += shared.turnover_allowed(kNow + a.at_ms, rate, a.behind) ? 1 : 0;
+            EXPECT_EQ(got, a.allowed);
+        }
+    }
 
     arb.handshake_abandoned("n3", kNow);
     EXPECT_TRUE(arb.abandoned_lately("n3", kNow + arbiter::kAbandonedMs));

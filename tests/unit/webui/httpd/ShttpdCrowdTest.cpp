@@ -265,6 +265,16 @@ protected:
         EXPECT_TRUE(gate_.held());
         return held;
     }
+    // Over TLS, with `places`, for newcomers beside a returning crowd of held
+    // ClientHellos over IPv4 and IPv6: nothing ends by its time limit, but a held handshake gives
+    // its place to the line soon.
+    void start_beside_held_hellos(size_t places) {
+        start(true);
+        ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
+        limits().max_connections = places;
+        limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+        limits().held_hello_yield_ms = 300;
+    }
     shttpd_ctx* ctx() { return server_->ctx(); }
     httpd::limits& limits() { return server_->ctx()->limits; }
     size_t handshakes_under_way() { return ctx()->handshakes; }
@@ -1568,19 +1578,69 @@ TEST_F(ShttpdCrowd, TheLoggedInOwnersResumedConnectionsAreServedBesideAReturning
     }
 }
 
+// Handshakes signed beside a returning crowd of held ClientHellos from when it is made: the crowd
+// waiting beyond the places at first, each newcomer and the place it gave back, and the crowd's
+// own network turning over at its share of the rate for the time taken, however long that was;
+// never more.
+class SignedBesideACrowd {
+public:
+    explicit SignedBesideACrowd(shttpd_ctx* ctx)
+        : ctx_(ctx), before_(ctx->handshake_turns), began_(std::chrono::steady_clock::now()) {}
+    void expect_at_most_for(size_t newcomers) const {
+        const double took_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
+        const double share = ctx_->limits.turnovers_per_second * httpd::arbiter::kBehindTurnoverShare;
+        EXPECT_LE(static_cast<double>(ctx_->handshake_turns - before_),
+                  static_cast<double>(3 * kCrowdCap + 2 * newcomers) + share * (took_s + 1));
+    }
+
+private:
+    shttpd_ctx* ctx_;
+    uint64_t before_;
+    std::chrono::steady_clock::time_point began_;
+};
+
+// Each client asks `rounds` times, beside the crowd when there is one; what each got.
+std::vector<Tally> ask_rounds(shttpd_ctx* ctx, const std::vector<Beside>& clients, int rounds, bool crowded) {
+    std::vector<Tally> got(clients.size());
+    const SignedBesideACrowd signatures(ctx);
+    for (int r = 0; r < rounds; ++r)
+        for (size_t i = 0; i < clients.size(); ++i)
+            if (clients[i].ask(&got[i].ended)) ++got[i].answered;
+    if (crowded) signatures.expect_at_most_for(rounds * clients.size());
+    return got;
+}
+
+// A browser's first TLS connection and a request of web mode without TLS (its places are the same)
+// from `from`, each answered within `bound_s`.
+std::vector<Beside> newcomers_from(TestServer* server, const std::string& from, int bound_s) {
+    return {
+        {"a browser's first TLS connection",
+         [=](int*) { return TlsBrowser().visit(server->ssl_port(), "/hello", from, bound_s).body == "hello"; }},
+        {"a request without TLS",
+         [=](int*) {
+             RawClient plain(server->port(), from);
+             return plain.try_send(hello_request()) && body_of(plain.read_reply(false, bound_s * 1000)) == "hello";
+         }},
+    };
+}
+
+// Each client is served every time without the crowd, and as often beside it.
+void expect_served_as_without_the_crowd(const std::vector<Beside>& clients, int rounds,
+                                        const std::function<std::vector<Tally>(bool crowded)>& measure) {
+    const std::vector<Tally> baseline = measure(false);
+    for (const Tally& t : baseline) EXPECT_EQ(t.answered, rounds);
+    expect_as_baseline(clients, baseline, measure(true));
+}
+
 // Newcomers that bring no ticket beside a crowd of held ClientHellos three times the places, coming
 // back as fast as the server ends them, over /24s, over IPv6 /48s and from the owner's own address:
 // a browser's first TLS connection, a request of web mode without TLS (its places are the same) and,
 // where the crowd is not on its address, the owner's new browser, each served as in a run without
 // the crowd. A handshake held past its bound gives its place to the line, and a network whose
-// answered handshakes were ended so comes back behind the newcomers: the crowd does not turn over
-// again and again, each time for another signature.
+// answered handshakes were ended so comes back behind the newcomers: it turns over again only at
+// its share of the rate, each time for another signature.
 TEST_F(ShttpdCrowd, NewcomersWithoutATicketAreServedBesideAReturningCrowdOfHeldClientHellos) {
-    start(true);
-    ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
-    limits().max_connections = kCrowdCap;
-    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
-    limits().held_hello_yield_ms = 300;
+    ASSERT_NO_FATAL_FAILURE(start_beside_held_hellos(kCrowdCap));
     constexpr int kBoundS = 5;
     struct Case {
         const char* what;
@@ -1591,24 +1651,13 @@ TEST_F(ShttpdCrowd, NewcomersWithoutATicketAreServedBesideAReturningCrowdOfHeldC
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Networks n{c.v6};
-        std::vector<Beside> clients = {
-            {"a browser's first TLS connection",
-             [&](int*) {
-                 return TlsBrowser().visit(server_->ssl_port(), "/hello", n.stranger(), kBoundS).body == "hello";
-             }},
-            {"a request without TLS",
-             [&](int*) {
-                 RawClient plain(server_->port(), n.stranger());
-                 return plain.try_send(hello_request()) && body_of(plain.read_reply(false, kBoundS * 1000)) == "hello";
-             }},
-        };
+        std::vector<Beside> clients = newcomers_from(server_.get(), n.stranger(), kBoundS);
         if (!c.on_owners_address)
             clients.push_back({"the owner's new browser", [&](int*) {
                                    return TlsBrowser().visit(server_->ssl_port(), "/hello", n.owner(), kBoundS).body ==
                                           "hello";
                                }});
         const auto measure = [&](bool crowded) {
-            std::vector<Tally> got(clients.size());
             std::unique_ptr<HelloFlood> flood;
             if (crowded) {
                 const int size = 3 * static_cast<int>(kCrowdCap);
@@ -1628,19 +1677,56 @@ TEST_F(ShttpdCrowd, NewcomersWithoutATicketAreServedBesideAReturningCrowdOfHeldC
                 }
                 EXPECT_TRUE(wait_until([&] { return ctx()->probationers <= 2 * kCrowdCap; }));
             }
-            const uint64_t signed_before = ctx()->handshake_turns;
-            for (int r = 0; r < kRounds; ++r)
-                for (size_t i = 0; i < clients.size(); ++i)
-                    if (clients[i].ask(&got[i].ended)) ++got[i].answered;
-            // The crowd waiting beyond the places at first, then each newcomer and each place a
-            // newcomer gave back: nothing more was signed, however long the rounds took.
-            if (crowded)
-                EXPECT_LE(ctx()->handshake_turns - signed_before, 3 * kCrowdCap + 2 * kRounds * clients.size());
-            return got;
+            return ask_rounds(ctx(), clients, kRounds, crowded);
         };
-        const std::vector<Tally> baseline = measure(false);
-        for (const Tally& t : baseline) EXPECT_EQ(t.answered, kRounds);
-        expect_as_baseline(clients, baseline, measure(true));
+        expect_served_as_without_the_crowd(clients, kRounds, measure);
+        ASSERT_TRUE(wait_for_connections(ctx(), 0));
+    }
+}
+
+// Newcomers without a ticket from the crowd's own network (the owner's address behind a NAT, other
+// hosts of its /24, other /64s of its /48), beside a crowd of held ClientHellos three times the
+// places coming back as fast as the server ends them: the crowd's network waits behind, yet its
+// newcomers still get a turned-over place in the order they came, as through a backlog whose held
+// handshakes time out, and each is served as in a run without the crowd. The crowd turns over at a
+// share of the rate only: no more is signed than that share of the time taken allows.
+TEST_F(ShttpdCrowd, NewcomersFromTheCrowdsOwnNetworkAreServedInTurnBesideItsReturningHeldClientHellos) {
+    ASSERT_NO_FATAL_FAILURE(start_beside_held_hellos(kCrowdCap));
+    constexpr int kBoundS = 5;
+    constexpr int kTurns = 3;
+    struct Case {
+        const char* what;
+        bool v6;
+        std::function<std::string(const Networks&, int)> member;
+    } cases[] = {
+        {"from the owner's address", false, [](const Networks& n, int) { return n.owner(); }},
+        {"from other hosts of its /24", false, [](const Networks&, int i) { return source(10 + i % 200); }},
+        {"from other /64s of its /48", true,
+         [](const Networks&, int i) {
+             char text[64];
+             std::snprintf(text, sizeof text, "2001:db8:ffff:%x::9", i + 2);
+             return std::string(text);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Networks n{c.v6};
+        const std::vector<Beside> clients = newcomers_from(server_.get(), n.owner(), kBoundS);
+        const auto measure = [&](bool crowded) {
+            std::unique_ptr<HelloFlood> flood;
+            if (crowded) {
+                flood = std::make_unique<HelloFlood>(
+                    server_->ssl_port(), [&](int i) { return c.member(n, i); }, 3 * static_cast<int>(kCrowdCap));
+                // The crowd holds every place, more of it waits beyond, and some of it has turned
+                // over already: its network waits behind.
+                EXPECT_TRUE(wait_until([&] {
+                    return ctx()->total_connections - ctx()->probationers >= kCrowdCap &&
+                           ctx()->probationers >= 2 * kCrowdCap && flood->again() > 0;
+                }));
+            }
+            return ask_rounds(ctx(), clients, kTurns, crowded);
+        };
+        expect_served_as_without_the_crowd(clients, kTurns, measure);
         ASSERT_TRUE(wait_for_connections(ctx(), 0));
     }
 }
