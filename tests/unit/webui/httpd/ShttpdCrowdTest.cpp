@@ -1247,6 +1247,9 @@ TEST_F(ShttpdCrowd, ACrowdOnTheOwnersAddressOrSlash64IsAnonymousAndTakesNobodysP
         const int port = server_->port();
         std::vector<Beside> clients;
         const auto measure = [&](ReturningCrowd* crowd) {
+            // The server has seen the last run's clients hang up: a kept-alive one it has not read
+            // the end of yet holds its place against the crowd for its minimum idle time.
+            EXPECT_TRUE(wait_until([&] { return ctx()->total_connections == 0; })) << ctx()->total_connections;
             KeptClient owner(port, home, false), browser(port, other, false);
             int ignored = 0;
             EXPECT_TRUE(owner.ask(owner_request(), &ignored));
@@ -1288,6 +1291,8 @@ TEST_F(ShttpdCrowd, ASilentCrowdLeavesAnAnonymousKeptAliveBrowserItsConnection) 
         const int port = server_->port();
         std::vector<Beside> clients;
         const auto measure = [&](ReturningCrowd* crowd) {
+            // As above: the last run's clients are gone from the server too.
+            EXPECT_TRUE(wait_until([&] { return ctx()->total_connections == 0; })) << ctx()->total_connections;
             KeptClient browser(port, n.stranger(), false);
             clients = {
                 {"an anonymous kept-alive browser", [&](int* ended) { return browser.ask(hello_request(), ended); }},
