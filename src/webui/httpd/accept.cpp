@@ -516,8 +516,8 @@ void admit_line(worker* w) {
                 // wait behind the line). So does one silent only since this one came (a handshake
                 // just finished, its request on the way); one kept alive past its minimum idle time
                 // has no request on the way, however long this one waited.
-                claim* victim =
-                    w->arb.place_for(c->network_key, c->waiting_place, w->now_ms, ctx->limits.kept_alive_yield_ms);
+                claim* victim = w->arb.place_for(c->network_key, c->waiting_place, w->now_ms,
+                                                 ctx->limits.kept_alive_yield_ms, c->born_ms);
                 if (victim == nullptr || victim->owner ||
                     (victim->standing != claim::IDLE && victim->since_ms >= c->born_ms))
                     victim = yielding_handshake(w, c);
@@ -538,8 +538,9 @@ bool settle_probation(connection* c, bool owner) {
     try {
         // Itself among those beyond the cap: a place is free when the others hold fewer than the cap.
         while (ctx->total_connections - ctx->probationers >= connection_cap(ctx)) {
-            claim* victim = owner ? w->arb.place_for_owner(w->now_ms)
-                                  : w->arb.place_for(c->network_key, true, w->now_ms, ctx->limits.kept_alive_yield_ms);
+            claim* victim =
+                owner ? w->arb.place_for_owner(w->now_ms)
+                      : w->arb.place_for(c->network_key, true, w->now_ms, ctx->limits.kept_alive_yield_ms, c->born_ms);
             if ((victim == nullptr || (victim->owner && !owner)) && settle_fresh(w)) continue;
             if (victim == nullptr) return false;
             end_connection(connection_of(victim));

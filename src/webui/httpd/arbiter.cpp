@@ -297,7 +297,7 @@ bool arbiter::abandoned_lately(const std::string& network, int64_t now_ms) const
     return found != abandoned_.end() && now_ms - found->second <= kAbandonedMs;
 }
 
-claim* arbiter::still_of(const std::list<claim*>* lists, Still still, const asker& a) const {
+claim* arbiter::still_of(const std::list<claim*>* lists, Still still, const asker& a, bool* kept_waiting) const {
     if (still == Still::NONE) return nullptr;
     const auto first = [&](claim::Standing standing) -> claim* {
         for (claim* c : lists[standing])
@@ -307,9 +307,14 @@ claim* arbiter::still_of(const std::list<claim*>* lists, Still still, const aske
     // Kept alive, silent or begun alike: only the time of its last byte counts (on a tie, in that
     // order). The lists are ordered by it: the first that may go of each is its stillest.
     claim* chosen = first(claim::IDLE);
-    if (chosen != nullptr && still == Still::SILENT_OR_KEPT_BEFORE_BEGUN &&
-        chosen->since_ms >= std::min(oldest_begun_ms(), a.kept_before_ms))
-        chosen = nullptr;
+    if (chosen != nullptr && still == Still::SILENT_OR_KEPT_BEFORE_BEGUN) {
+        if (chosen->since_ms >= oldest_begun_ms()) {
+            chosen = nullptr;
+        } else if (chosen->since_ms >= a.kept_before_ms) {
+            *kept_waiting = true;
+            chosen = nullptr;
+        }
+    }
     const auto older = [&](claim* c) {
         if (c != nullptr && (chosen == nullptr || c->since_ms < chosen->since_ms)) chosen = c;
     };
@@ -341,7 +346,12 @@ claim* arbiter::choose(const tier (&tiers)[N], const asker& a, int64_t now_ms) c
         const source from = source_of(t.from, a);
         if (from.lists == nullptr) continue;
         if (t.when == When::BEYOND_A_BROWSER && from.places <= kBrowserConnections) continue;
-        if (claim* c = still_of(from.lists, t.still, a)) return c;
+        bool kept_waiting = false;
+        if (claim* c = still_of(from.lists, t.still, a, &kept_waiting)) return c;
+        // A kept-alive one short of its minimum idle time still goes before any showing something
+        // (a reply its client reads slowly) or the owner's: the newcomer waits for it, for as long
+        // as that minimum at most.
+        if (kept_waiting && a.waits_for_kept) return nullptr;
         if (claim* c = shown_of(from.lists[claim::SHOWN], t.shown, a, now_ms)) return c;
     }
     return nullptr;
@@ -367,24 +377,26 @@ const network_group* arbiter::group_of(const std::string& network) const {
     return found == networks_.end() ? nullptr : found->second.get();
 }
 
-claim* arbiter::place_for(const std::string& network, bool spoke, int64_t now_ms, int64_t kept_idle_ms) const {
-    return choose(kPlaceForNewcomer, {group_of(network), nullptr, spoke, false, kept_before(now_ms, kept_idle_ms)},
-                  now_ms);
+claim* arbiter::place_for(const std::string& network, bool spoke, int64_t now_ms, int64_t kept_idle_ms,
+                          int64_t came_ms) const {
+    const int64_t kept = kept_before(now_ms, kept_idle_ms);
+    return choose(kPlaceForNewcomer, {group_of(network), nullptr, spoke, false, kept, came_ms > kept}, now_ms);
 }
 
 claim* arbiter::place_for_owner(int64_t now_ms) const {
     // As a newcomer of a network that holds nothing: under its share of every network.
-    return choose(kPlaceForOwner, {nullptr, nullptr, true, false, INT64_MAX}, now_ms);
+    return choose(kPlaceForOwner, {nullptr, nullptr, true, false, INT64_MAX, false}, now_ms);
 }
 
 claim* arbiter::descriptor_for(int64_t now_ms, int64_t kept_idle_ms) const {
-    return choose(kDescriptorsOut, {nullptr, nullptr, false, false, kept_before(now_ms, kept_idle_ms)}, now_ms);
+    return choose(kDescriptorsOut, {nullptr, nullptr, false, false, kept_before(now_ms, kept_idle_ms), false}, now_ms);
 }
 
 claim* arbiter::memory_for(const claim* asking, int64_t now_ms) const {
     // The owner's claims are in no share.
-    if (asking->network == &owners_) return choose(kMemoryForOwner, {nullptr, asking, false, true, INT64_MAX}, now_ms);
-    return choose(kMemoryForAnonymous, {asking->network, asking, false, true, INT64_MAX}, now_ms);
+    if (asking->network == &owners_)
+        return choose(kMemoryForOwner, {nullptr, asking, false, true, INT64_MAX, false}, now_ms);
+    return choose(kMemoryForAnonymous, {asking->network, asking, false, true, INT64_MAX, false}, now_ms);
 }
 
 void arbiter::wait_turn(turn_ticket* t, const std::string& network) {

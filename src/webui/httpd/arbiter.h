@@ -29,6 +29,8 @@
 //     1. any anonymous still one, but a kept-alive one that asked since the oldest handshake begun
 //        or within its minimum idle time: what a client has begun never ends for a newer arrival,
 //        which would wait behind it, nor does what asked after it, nor a browser that keeps asking;
+//        one held back by its minimum alone would have gone first, and still does: none of the
+//        tiers below is tried until the newcomer has waited for as long as that minimum;
 //     2. from the network holding the most places, when the newcomer's holds less even once it has
 //        the place and that one holds more than a browser opens at once: a stalled one, then a
 //        moving one; a request worked on never;
@@ -189,8 +191,10 @@ public:
 
     // At the cap of places: the one that gives way to a newcomer of `network` (`spoke`: its first
     // bytes are in), or nullptr when the newcomer is refused. A kept-alive one gives way only once
-    // it has been idle for `kept_idle_ms`.
-    claim* place_for(const std::string& network, bool spoke, int64_t now_ms, int64_t kept_idle_ms = 0) const;
+    // it has been idle for `kept_idle_ms`; until then the newcomer (come at `came_ms`, INT64_MAX:
+    // just now) waits for it rather than end one showing something, for as long as that at most.
+    claim* place_for(const std::string& network, bool spoke, int64_t now_ms, int64_t kept_idle_ms = 0,
+                     int64_t came_ms = INT64_MAX) const;
     // The same for a newcomer that proved the owner before it held a place (a resumed TLS session
     // of a proven one).
     claim* place_for_owner(int64_t now_ms) const;
@@ -254,6 +258,7 @@ private:
         bool spoke;                    // a newcomer whose first bytes are in
         bool holders;                  // memory: only those that hold some
         int64_t kept_before_ms;        // a kept-alive one whose last byte came since stays
+        bool waits_for_kept;           // while one stays so, none of the later tiers gives way
         bool may_take(const claim* c) const { return c != self && !c->fresh && (!holders || c->held > 0); }
     };
     // The claims a row takes from, by standing, and how many places they hold.
@@ -265,7 +270,8 @@ private:
     template <size_t N>
     claim* choose(const tier (&tiers)[N], const asker& a, int64_t now_ms) const;
     source source_of(From from, const asker& a) const;
-    claim* still_of(const std::list<claim*>* lists, Still still, const asker& a) const;
+    // `kept_waiting`: set when a kept-alive one would have gone but for its minimum idle time.
+    claim* still_of(const std::list<claim*>* lists, Still still, const asker& a, bool* kept_waiting) const;
     static claim* shown_of(const std::list<claim*>& shown, Shown reach, const asker& a, int64_t now_ms);
     // When the oldest anonymous handshake begun began; INT64_MAX without one.
     int64_t oldest_begun_ms() const;

@@ -96,6 +96,12 @@ int64_t worker_wait_ms(const worker* w, int64_t now) {
         const int64_t kept = w->arb.oldest_kept_ms();
         const int64_t due = kept == INT64_MAX ? INT64_MAX : kept + w->ctx->limits.kept_alive_yield_ms + 1;
         if (due > now) wait = std::min(wait, due - now);
+        // And the moment the line's first has waited that long: it then no longer waits for it.
+        for (const auto* line : {&w->line, &w->line_behind}) {
+            if (line->empty()) continue;
+            const int64_t waited = line->front()->born_ms + w->ctx->limits.kept_alive_yield_ms + 1;
+            if (waited > now) wait = std::min(wait, waited - now);
+        }
     }
     return wait;
 }

@@ -438,16 +438,32 @@ TEST(Arbiter, AKeptAliveConnectionGivesWayOnlyOnceIdleForItsMinimum) {
         const char* what;
         std::vector<Conn> conns;
         const char* expected;  // for an anonymous newcomer and for descriptors; "" none
+        const char* waited;    // for a newcomer that has waited for the minimum; nullptr: as expected
     };
     const Kept cases[] = {
-        {"one that asked within the minimum stays", {{"kept", "a", IDLE, kNow - 1000}}, ""},
-        {"its mirror: past the minimum it goes", {{"kept", "a", IDLE, kNow - 6000}}, "kept"},
+        {"one that asked within the minimum stays", {{"kept", "a", IDLE, kNow - 1000}}, "", nullptr},
+        {"its mirror: past the minimum it goes", {{"kept", "a", IDLE, kNow - 6000}}, "kept", nullptr},
         {"a younger silent one goes before a kept one within the minimum",
          {{"kept", "a", IDLE, kNow - 4000}, {"silent", "b", SILENT, kNow - 100}},
-         "silent"},
+         "silent",
+         nullptr},
         {"past the minimum the older goes, kept or silent alike",
          {{"kept", "a", IDLE, kNow - 6000}, {"silent", "b", SILENT, kNow - 5500}},
-         "kept"},
+         "kept",
+         nullptr},
+        // The newcomer's own network's reply, stalled by a client that reads slowly, would go only
+        // after every kept one: while one waits out its minimum, it is waited for instead, for as
+        // long as that minimum at most.
+        {"a stalled reply of the newcomer's network stays while a kept one waits its minimum",
+         {{"kept", "a", IDLE, kNow - 1000}, {"download", "newcomer", SHOWN, kNow - 20000}},
+         "",
+         "download"},
+        {"its mirror: past the minimum the kept one goes, not the reply",
+         {{"kept", "a", IDLE, kNow - 6000}, {"download", "newcomer", SHOWN, kNow - 20000}},
+         "kept",
+         nullptr},
+        {"so does the stalled reply of a network beyond a browser",
+         with_crowd({{"kept", "a", IDLE, kNow - 1000}}, "b", 8, SHOWN), "", "crowd"},
     };
     for (const Kept& c : cases) {
         SCOPED_TRACE(c.what);
@@ -455,6 +471,10 @@ TEST(Arbiter, AKeptAliveConnectionGivesWayOnlyOnceIdleForItsMinimum) {
         std::list<claim> claims;
         chosen_for({c.what, c.conns, ""}, arb, claims);
         EXPECT_EQ(name_of(arb.place_for("newcomer", true, kNow, kMinimum)), c.expected);
+        // One that has waited for as long as the minimum waits no longer.
+        EXPECT_EQ(name_of(arb.place_for("newcomer", true, kNow, kMinimum, kNow - kMinimum)),
+                  c.waited != nullptr ? c.waited : c.expected);
+        EXPECT_EQ(name_of(arb.place_for("newcomer", true, kNow, kMinimum, kNow - kMinimum + 1)), c.expected);
         EXPECT_EQ(name_of(arb.descriptor_for(kNow, kMinimum)), c.expected);
         EXPECT_EQ(name_of(arb.place_for_owner(kNow)), c.conns.front().name);
         for (claim& x : claims) arb.leave(&x);
