@@ -385,8 +385,6 @@ int ChildProcess::Impl::run(bool echo) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(noticeAt - Clock::now()).count();
             at_most(static_cast<int>(std::max<long long>(0, left) + 1));
         }
-        // Lines a batch holds back (a stop's notice, say) reach the file before a wait that may be long.
-        Log::flush();
         ::poll(set, 5, waitMs);
 
         if (inputPipe[1] != -1 && (set[0].revents & (POLLHUP | POLLERR))) {

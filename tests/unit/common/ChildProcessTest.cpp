@@ -217,44 +217,6 @@ TEST_F(ChildProcessTest, OutputLeftInThePipesWhenTheChildEndsIsCollected) {
     EXPECT_EQ(err.str(), "tail");
 }
 
-// Logs a line on the first output it is given, as a notice logged while the child runs would.
-class LoggingSink : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override {
-        if (!logged) Log::Line(0) << "while the command runs";
-        logged = true;
-        return traits_type::not_eof(c);
-    }
-
-private:
-    bool logged = false;
-};
-
-TEST_F(ChildProcessTest, LineHeldBackByABatchReachesTheFileWhileTheChildStillRuns) {
-    char dir[] = "/tmp/childlog.XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    const std::string log = std::string(dir) + "/install.log";
-    Log::open(log, true);
-    Log::consoleLevel = -1;
-    Log::fileLevel = 0;
-    int status = -1;
-    {
-        const Log::Batch batch;
-        Log::Line(0) << "before the command";
-        LoggingSink sink;
-        std::ostream out(&sink);
-        std::istringstream in;
-        std::ostringstream err;
-        // The command ends once the line is in the file, or gives up after five seconds.
-        ChildProcess child("echo go; i=0; while [ $i -lt 100 ] && ! grep -q 'runs$' " + log +
-                               "; do sleep 0.05; echo wait; i=$((i+1)); done; grep -q 'runs$' " + log,
-                           &in, &out, &err);
-        status = child.run(false);
-    }
-    EXPECT_EQ(status, 0);
-    std::filesystem::remove_all(dir);
-}
-
 TEST_F(ChildProcessTest, ProcessLeftRunningWithThePipesDoesNotHoldTheRun) {
     const std::string marker = dir + "/marker";
     const std::string gate = dir + "/gate";
