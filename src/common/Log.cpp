@@ -1,7 +1,6 @@
 #include "common/Log.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +11,6 @@
 #include <ctime>
 #include <iostream>
 #include <locale>
-#include <mutex>
 
 #include "common/RunState.h"
 #include "common/SystemCmd.h"
@@ -104,30 +102,12 @@ bool fileOpen() { return Log::fileOpened; }
 // Whether the console was told that the open log file lost lines: once per file is enough.
 bool writeFailureTold = false;
 
-void write_out(std::string& buffer);
-
 void close_file() {
-    write_out(Log::fileBuffer);
     if (Log::fileDescriptor >= 0) ::close(Log::fileDescriptor);
     Log::fileDescriptor = -1;
     Log::fileOpened = false;
     Log::fileBuffer.clear();
     writeFailureTold = false;
-}
-
-// The batches alive; a line's text for the file may wait for the next write only while one is.
-int batches = 0;
-// Whether text is held back for a later write; read without the lock before a fork.
-std::atomic<bool> heldBack{false};
-// Lines held back are written once the last write is this old, or once they are this long.
-constexpr long holdNanoseconds = 100'000'000;
-constexpr std::size_t holdBytes = 64 * 1024;
-long long lastWrite = 0;
-
-long long coarse_now() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 // The whole buffer in as few writes as the kernel allows. A failed write drops the text: the log
@@ -149,32 +129,8 @@ void write_out(std::string& buffer) {
         }
         done += static_cast<std::size_t>(n);
     }
-    if (!buffer.empty()) lastWrite = coarse_now();
     buffer.clear();
-    heldBack.store(false);
 }
-
-// What the lines made so far hold for the file, written now or, within a batch, with the next
-// lines shortly after. The caller holds the lock.
-void write_or_hold() {
-    if (Log::fileBuffer.empty()) return;
-    if (batches > 0 && Log::fileBuffer.size() < holdBytes && coarse_now() - lastWrite < holdNanoseconds) {
-        if (!heldBack.exchange(true)) {
-            static std::once_flag atExit;
-            // A run that ends with exit(), an error exit too, leaves no line behind.
-            std::call_once(atExit, [] { (void)std::atexit(Log::flush); });
-        }
-        return;
-    }
-    write_out(Log::fileBuffer);
-}
-
-// A child process may write into the same file: what was logged before it starts comes first.
-void flush_before_fork() {
-    if (heldBack.load()) Log::flush();
-}
-
-[[maybe_unused]] const int forkHook = ::pthread_atfork(flush_before_fork, nullptr, nullptr);
 
 // Where the next byte of the file will be, counting what the lines being made hold; -1 when
 // the file is not open.
@@ -255,21 +211,6 @@ bool Log::progressLinesEnabled() {
         localeCached = true;
     }
     return cachedSingleWidth;
-}
-
-void Log::flush() {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
-    if (fileOpen()) write_out(fileBuffer);
-}
-
-Log::Batch::Batch() {
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
-    ++batches;
-}
-
-Log::Batch::~Batch() {
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
-    if (--batches == 0 && fileOpen()) write_out(Log::fileBuffer);
 }
 
 std::string Log::getFileName() {
@@ -492,9 +433,8 @@ Log::Line::~Line() {
                 if (level <= Log::fileLevel) Log::atLineStart = true;
             }
         }
-        // Whatever this line wrote, a partial line of child output too, is in the file now or
-        // with the batch's next write.
-        if (fileOpen()) write_or_hold();
+        // Whatever this line wrote, a partial line of child output too, is in the file now.
+        if (fileOpen()) write_out(Log::fileBuffer);
     } catch (...) {
         // A log line must never end the process from a destructor.
     }
@@ -519,7 +459,6 @@ Log::ConsoleMessages::~ConsoleMessages() {
 std::string Log::ConsoleMessages::get_log(std::basic_fstream<char>::pos_type n) {
     std::lock_guard<std::recursive_mutex> guard(Log::mutex);
     if (Log::fileName.empty()) return "";
-    if (fileOpen()) write_out(Log::fileBuffer);
     const std::streamoff end = file_position();
     if (end < 0) return "";
     std::ifstream in(Log::fileName, std::ios::in | std::ios::binary);

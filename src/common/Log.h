@@ -50,7 +50,6 @@ class Log {
 public:
     class Line;
     class ConsoleMessages;
-    class Batch;
 
     static std::recursive_mutex mutex;
     // The log file, or -1 when it could not be opened; set by open().
@@ -77,8 +76,6 @@ public:
 
     // Opens the log file; lines logged before land at its start.
     static void open(const std::string& path, bool truncate);
-    // Writes what a batch holds back to the file now.
-    static void flush();
     static std::string getFileName();
     static bool progressLinesEnabled();
     static std::string timestamp();
@@ -169,18 +166,6 @@ private:
     void writeConsole(std::string_view text);
     void writeLogs(std::string_view text);
     void count(std::string_view text);
-};
-
-// While one lives, the file gets the lines of a quick run of them in one write instead of one
-// each: they reach the file when a write is a fraction of a second old, before any child process
-// starts (it may write into the same file), when the text is read back, at the batch's end (also
-// when an error leaves it) and at the process's exit.
-class Log::Batch {
-public:
-    Batch();
-    ~Batch();
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
 };
 
 // The web back end's view of the output of one installation job.

@@ -134,9 +134,6 @@ void ShellExec::exec() const {
 }
 
 pid_t ShellExec::spawn(std::initializer_list<std::pair<int, int>> redirections, const char* dir, Start start) const {
-    // The command may write into the log file: the lines logged before it go first. (A fork
-    // writes them by itself; posix_spawn runs no fork handlers.)
-    Log::flush();
     posix_spawn_file_actions_t actions;
     if (int e = ::posix_spawn_file_actions_init(&actions)) {
         errno = e;

@@ -163,9 +163,6 @@ void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
 
     const InstallListIndex index(installList);
     const std::string arch = Opsys().arch();
-    // A line or more per group: without a package tool run between them (it starts with a
-    // write), they reach the file in few writes.
-    const Log::Batch batch;
     for (cpkgs_t& group : installOrder(installList, tiny)) {
         check_interruption();
         // What an earlier group took into the system (an obsoleted twin, say) goes in no more.

@@ -336,6 +336,5 @@ void WebStop::stopAtOnce() {
     }
     std::cout.flush();
     std::cerr.flush();
-    Log::flush();
     ::_exit(code);
 }

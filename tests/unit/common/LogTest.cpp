@@ -645,12 +645,12 @@ TEST_F(LogTest, GetLogSkipsAtMost300CharactersToFindALineStart) {
     EXPECT_EQ(console.get_log(500), std::string(199, 'x') + "\n");
 }
 
-// A batch holds lines back for fewer writes; every way out of it and every reader of the file
-// still finds them all, in order.
-TEST_F(LogTest, LinesOfABatchReachTheFileInOrderWhateverEndsIt) {
+// A command or a child given the file's name writes into it too: the lines logged after it come
+// after its own, none written over.
+TEST_F(LogTest, LinesAfterAChildWroteIntoTheFileComeAfterItsText) {
     struct Case {
         const char* name;
-        // What happens between the lines of the batch.
+        // What happens between the lines.
         std::function<void(const std::string& path)> middle;
         const char* expected;
     };
@@ -684,60 +684,14 @@ TEST_F(LogTest, LinesOfABatchReachTheFileInOrderWhateverEndsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = openLog();
-        {
-            const Log::Batch batch;
-            Log::Line(0) << "first";
-            Log::Line(0) << "second";
-            c.middle(path);
-            Log::Line(0) << "after";
-        }
+        Log::Line(0) << "first";
+        Log::Line(0) << "second";
+        c.middle(path);
+        Log::Line(0) << "after";
         // The installer's lines carry a stamp, the child's not.
         EXPECT_EQ(std::regex_replace(readFile(path), std::regex(R"((^|\n)\[\d{4}-\d{2}-\d{2} [^\]]*\] )"), "$1~"),
                   c.expected);
     }
-}
-
-TEST_F(LogTest, JobTextReadBackInsideABatchHasItsLatestLines) {
-    openLog();
-    Log::consoleLevel = -1;
-    Log::ConsoleMessages console;
-    const Log::Batch batch;
-    Log::Line(0) << "first";
-    Log::Line(0) << "second";
-    EXPECT_EQ(withoutStamps(console.get_log(1000000)), "first\nsecond\n");
-}
-
-TEST_F(LogTest, BatchLeftByAnErrorLeavesEveryLineInTheFile) {
-    const std::string path = openLog();
-    Log::consoleLevel = -1;
-    std::string expected;
-    try {
-        const Log::Batch batch;
-        for (int i = 0; i < 5000; ++i) {
-            Log::Line(0) << "line " << i;
-            expected += "line " + std::to_string(i) + "\n";
-        }
-        throw std::runtime_error("the step failed");
-    } catch (const std::runtime_error&) {
-    }
-    EXPECT_EQ(withoutStamps(readFile(path)), expected);
-}
-
-TEST_F(LogTest, ProcessThatExitsInsideABatchLeavesEveryLineInTheFile) {
-    const std::string path = tempFile();
-    Log::consoleLevel = -1;
-    std::string expected;
-    for (int i = 0; i < 200; ++i) expected += "line " + std::to_string(i) + "\n";
-    EXPECT_EXIT(
-        {
-            Log::open(path, true);
-            // Never ended: the exit comes first, as an error exit's does.
-            new Log::Batch;
-            for (int i = 0; i < 200; ++i) Log::Line(0) << "line " << i;
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(3), "");
-    EXPECT_EQ(withoutStamps(readFile(path)), expected);
 }
 
 TEST_F(LogTest, LinesOfConcurrentThreadsDoNotMix) {
