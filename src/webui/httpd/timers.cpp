@@ -84,25 +84,20 @@ int64_t worker_wait_ms(const worker* w, int64_t now) {
     if (!w->pending.empty() || w->arb.turns_waiting()) return 0;
     for (const auto* list : {&w->handshakes, &w->idle, &w->heads, &w->busy})
         if (!list->empty()) wait = std::min(wait, std::max<int64_t>(0, list->front()->deadline_ms - now));
+    if (!line_waiting(w)) return wait;
+    const limits& l = w->ctx->limits;
+    const auto by = [&](int64_t due) {
+        if (due > now) wait = std::min(wait, due - now);
+    };
     // With newcomers in line, the oldest held handshake's bound is work too (it may give its place);
     // past it, the line is looked at again a few times a second.
-    if (line_waiting(w)) {
-        const limits& l = w->ctx->limits;
-        if (const claim* held = w->arb.held_begun_before(INT64_MAX))
-            wait = std::min(wait, std::max<int64_t>(kTurnoverRecheckMs, held->since_ms + l.held_hello_yield_ms - now));
-    }
+    if (const claim* held = w->arb.held_begun_before(INT64_MAX))
+        wait = std::min(wait, std::max<int64_t>(kTurnoverRecheckMs, held->since_ms + l.held_hello_yield_ms - now));
     // So is the first moment the longest idle kept-alive connection may give its place to the line.
-    if (line_waiting(w)) {
-        const int64_t kept = w->arb.oldest_kept_ms();
-        const int64_t due = kept == INT64_MAX ? INT64_MAX : kept + w->ctx->limits.kept_alive_yield_ms + 1;
-        if (due > now) wait = std::min(wait, due - now);
-        // And the moment the line's first has waited that long: it then no longer waits for it.
-        for (const auto* line : {&w->line, &w->line_behind}) {
-            if (line->empty()) continue;
-            const int64_t waited = line->front()->born_ms + w->ctx->limits.kept_alive_yield_ms + 1;
-            if (waited > now) wait = std::min(wait, waited - now);
-        }
-    }
+    if (const int64_t kept = w->arb.oldest_kept_ms(); kept != INT64_MAX) by(kept + l.kept_alive_yield_ms + 1);
+    // And the moment the line's first has waited that long: it then no longer waits for it.
+    for (const auto* line : {&w->line, &w->line_behind})
+        if (!line->empty()) by(line->front()->born_ms + l.kept_alive_yield_ms + 1);
     return wait;
 }
 
