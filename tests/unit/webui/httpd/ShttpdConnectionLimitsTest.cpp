@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 
+#include "ForkedChild.h"
 #include "TestServer.h"
 
 using namespace httpd_test;
@@ -283,6 +284,8 @@ private:
     [[noreturn]] static void child(int report, rlim_t soft, rlim_t hard, bool hog, int release_ms, rlim_t lowered) {
         rlimit rl{soft, hard};
         if (::setrlimit(RLIMIT_NOFILE, &rl) != 0) ::_exit(2);
+        // A server that cannot start ends through exit(), which must not wait on the parent's threads.
+        forked_child::end_at_exit_without_destructors();
         char name[] = "child", ports[] = "-ports", zero[] = "0";
         char* argv[] = {name, ports, zero, nullptr};
         shttpd_ctx* ctx = shttpd_start(3, argv);

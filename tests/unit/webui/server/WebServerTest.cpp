@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ForkedChild.h"
 #include "Polling.h"
 #include "webui/httpd/TestServer.h"
 #include "webui/server/WebServer.h"
@@ -139,6 +140,8 @@ pid_t listening_child(int& port, const std::function<void(int)>& serve) {
         port = free_port();
         const pid_t child = ::fork();
         if (child == 0) {
+            // A port taken meanwhile ends the child through exit(): it must end, for a new port.
+            forked_child::end_at_exit_without_destructors();
             serve(port);
             ::_exit(44);
         }
