@@ -1,5 +1,9 @@
 #include "common/RunState.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <mutex>
 #include <vector>
@@ -36,6 +40,10 @@ std::atomic<int> lastSignal{0};
 std::atomic<int> deferrals{0};
 // The stop request's wait for its step has been told.
 std::atomic<bool> stopAnnounced{false};
+// The wake pipe's ends; the handler sees only the write end, once the pipe is whole.
+std::atomic<int> wakeRead{-1};
+std::atomic<int> wakeWrite{-1};
+std::mutex wakeMutex;
 
 namespace {
 std::uint32_t state_of(std::uint64_t w) { return static_cast<std::uint32_t>(w); }
@@ -96,7 +104,35 @@ void request_interruption(int signal_number) {
     std::uint64_t expected = run_state::word.load();
     while (run_state::state_of(expected) == run_state::RUNNING) {
         if (run_state::word.compare_exchange_weak(expected, run_state::make_word(run_state::REQUESTED, signal_number)))
-            return;
+            break;
+    }
+    // After the state, so that a waiter woken by the byte finds the request.
+    if (const int fd = run_state::wakeWrite.load(); fd != -1) {
+        const int saved = errno;
+        const char byte = 1;
+        // A full pipe wakes its reader as well as one more byte would.
+        [[maybe_unused]] const ssize_t ignored = ::write(fd, &byte, 1);
+        errno = saved;
+    }
+}
+
+int interruption_wake_fd() {
+    if (const int fd = run_state::wakeRead.load(); fd != -1) return fd;
+    std::lock_guard<std::mutex> guard(run_state::wakeMutex);
+    if (run_state::wakeRead.load() == -1) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+        run_state::wakeWrite.store(ends[1]);
+        run_state::wakeRead.store(ends[0]);
+    }
+    return run_state::wakeRead.load();
+}
+
+void drain_interruption_wake() {
+    const int fd = run_state::wakeRead.load();
+    if (fd == -1) return;
+    char bytes[64];
+    while (::read(fd, bytes, sizeof bytes) > 0) {
     }
 }
 

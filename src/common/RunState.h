@@ -33,6 +33,12 @@ void reset_interruption();
 // Whether a request waits to be raised (requested or taken): a package tool call that must not be
 // cut short looks without claiming it.
 bool interruption_pending();
+// A descriptor that turns readable at each stop request, for a wait on outside input that must end
+// on one: a request made just before the wait began, or caught by another thread, still wakes it.
+// Made on the first call, which must not be in a signal handler; -1 when it cannot be made.
+int interruption_wake_fd();
+// Empties the descriptor, before the request itself is looked at.
+void drain_interruption_wake();
 // Whether a deferral (or the package transaction) holds a stop back now.
 bool interruption_deferred();
 // True once per stop request, for the one caller that tells the user that the stop waits for a

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/ChildProcess.h"
+#include "common/ConsoleInput.h"
 #include "common/Lock.h"
 #include "common/Log.h"
 #include "common/MissingLibrary.h"
@@ -468,6 +469,8 @@ std::string start_banner(std::time_t start, int argc, char** argv) {
 }
 
 [[noreturn]] void driver::run(int argc, char** argv) {
+    // Before anything reads it: a prompt's wait must end at Ctrl+C whenever that comes.
+    use_console_input();
     for (const auto& [mode, frontEnd] : registered_front_ends()) {
         if (frontEnd.takeOver != nullptr) frontEnd.takeOver(argc, argv);
     }

@@ -7,9 +7,11 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <future>
 #include <mutex>
 #include <thread>
 
+#include "common/ConsoleInput.h"
 #include "common/RunState.h"
 #include "common/error.h"
 #include "textui/ConsoleTestSupport.h"
@@ -110,6 +112,41 @@ TEST_F(TextDialogTest, InterruptedReadAtAnyPromptIsTheInterruption) {
         EXPECT_TRUE(std::cin.good()) << "the input's error state is cleared";
     }
     reset_interruption();
+}
+
+// The console's own input over a pipe whose writer stays open, as a terminal's does: a stop request
+// ends a prompt's wait whether it came between the prompt and the wait or during the wait, from
+// another thread; what is typed is still read line by line.
+TEST_F(TextDialogTest, AStopRequestEndsThePromptsWaitWhenEverItComes) {
+    int ends[2];
+    ASSERT_EQ(0, ::pipe(ends));
+    ConsoleInputBuffer console(ends[0]);
+    std::streambuf* const saved = std::cin.rdbuf(&console);
+    const std::string typed = "first\nsecond\n";
+    ASSERT_EQ(static_cast<ssize_t>(typed.size()), ::write(ends[1], typed.data(), typed.size()));
+    EXPECT_EQ("first", TextDialog::readString("Name", "x"));
+    EXPECT_EQ("second", TextDialog::readString("Name", "x"));
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "before the wait" : "during the wait");
+        reset_interruption();
+        if (before) request_interruption(SIGINT);
+        std::future<std::string> read =
+            std::async(std::launch::async, [] { return raised([] { TextDialog::readString("Name", "x"); }); });
+        // Whether the reader waits yet or not: the outcome must not depend on it.
+        if (!before) request_interruption(SIGINT);
+        if (read.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "the prompt still waits for its answer";
+            ASSERT_EQ(1, ::write(ends[1], "\n", 1));  // lets the reader end
+        }
+        EXPECT_EQ("Interrupted by signal INT\n", read.get());
+        EXPECT_TRUE(std::cin.good());
+    }
+    reset_interruption();
+    ASSERT_EQ(6, ::write(ends[1], "third\n", 6));
+    EXPECT_EQ("third", TextDialog::readString("Name", "x"));
+    std::cin.rdbuf(saved);
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 TEST_F(TextDialogTest, StringPromptOffersTheDefault) {
