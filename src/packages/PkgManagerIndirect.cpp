@@ -1,6 +1,7 @@
 // Searches for what installing a necessary package breaks without any requirement saying so:
 // installed packages that need its old version, what it obsoletes, conflicts both ways, and the
 // other architectures of its installed predecessor.
+#include <algorithm>
 #include <set>
 
 #include "common/Log.h"
@@ -8,6 +9,10 @@
 
 void PkgManager::findHardwiredFor(const Package* necessary) {
     Log::Line(3) << "  find indirect hardwired dependencies for " << *necessary;
+    // Most packages have no installed version: they are spared the copy of their name's packages.
+    const std::span<Package* const> sameName = repository.named(necessary->name);
+    if (std::none_of(sameName.begin(), sameName.end(), [](const Package* p) { return p->getType() == 's'; })) return;
+    // The fixes may change the repository: the walk goes over a copy.
     for (const Package* old : repository.findByName(necessary->name)) {
         if (old->getType() != 's') continue;
         const Version& oldVersion = *old->getVersion();
@@ -168,13 +173,14 @@ void PkgManager::findIndirectBackConflicts(const Package* necessary) {
 
 void PkgManager::findIndirectArch(const Package* necessary) {
     Log::Line(3) << "  find indirect arch deps for " << *necessary;
-    const std::vector<Package*> sameName = repository.findByName(necessary->name);
     std::set<std::string> oldArchs;
-    for (const Package* p : sameName) {
+    for (const Package* p : repository.named(necessary->name)) {
         if (p->getType() == 's' && *p->getVersion() < *necessary->getVersion() && p->arch != necessary->arch)
             oldArchs.insert(p->arch);
     }
-    for (const Package* p : sameName) {
+    if (oldArchs.empty()) return;
+    // Adding a package may change the repository: the walk goes over a copy.
+    for (const Package* p : repository.findByName(necessary->name)) {
         if (!isBlack(p, false) && *p->getVersion() == *necessary->getVersion() && oldArchs.count(p->arch))
             appendNecessaryPackage(p, true);
     }
