@@ -528,7 +528,7 @@ bool holds(Repository& repo, const Package* p) {
 std::unique_ptr<Package> Installer::releaseMadePackage(const Package*) { return nullptr; }
 
 void Installer::updateSystemRepository(const cpkgs_t& group) {
-    Log::Line(3) << "DEBUG: Installer::updateSystemRepository() entry:";
+    if (Log::writes(3)) Log::Line(3) << "DEBUG: Installer::updateSystemRepository() entry:";
     Repository* repo = &*checked_pointer(repository);
     // Only what this group took out of the system is purged: a purge walks every package, and a
     // walk per group would make a long install list quadratic.
@@ -578,7 +578,7 @@ void Installer::updateSystemRepository(const cpkgs_t& group) {
         }
         // The repository owns its packages; the lists only hold them read-only.
         const_cast<Package*>(p)->setType('s');
-        Log::Line(3) << "DEBUG: The package " << *p << " is now installed in the system";
+        if (Log::writes(3)) Log::Line(3) << "DEBUG: The package " << *p << " is now installed in the system";
     }
     if (removedAny) repo->purgeRemoved();
 }

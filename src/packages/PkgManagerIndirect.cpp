@@ -8,7 +8,7 @@
 #include "packages/PkgManager.h"
 
 void PkgManager::findHardwiredFor(const Package* necessary) {
-    Log::Line(3) << "  find indirect hardwired dependencies for " << *necessary;
+    if (Log::writes(3)) Log::Line(3) << "  find indirect hardwired dependencies for " << *necessary;
     // Most packages have no installed version: they are spared the copy of their name's packages.
     const std::span<Package* const> sameName = repository.named(necessary->name);
     if (std::none_of(sameName.begin(), sameName.end(), [](const Package* p) { return p->getType() == 's'; })) return;
@@ -70,10 +70,10 @@ void PkgManager::fixHardwired(const Package* necessary, const Package* old, cons
 }
 
 void PkgManager::findIndirectObsoletes(const Package* necessary) {
-    Log::Line(3) << "  find indirect obsoletes dependency for " << *necessary;
+    if (Log::writes(3)) Log::Line(3) << "  find indirect obsoletes dependency for " << *necessary;
     const std::vector<Package*> obsoleted = repository.findObsoleted(necessary);
     if (obsoleted.empty()) {
-        Log::Line(3) << "    this package have no obsoletes";
+        if (Log::writes(3)) Log::Line(3) << "    this package have no obsoletes";
         return;
     }
     for (const Package* gone : obsoleted) {
@@ -137,7 +137,7 @@ void PkgManager::findIndirectObsoletes(const Package* necessary) {
 }
 
 void PkgManager::findIndirectConflicts(const Package* necessary) {
-    Log::Line(3) << "  find indirect conflicts dependency for " << *necessary;
+    if (Log::writes(3)) Log::Line(3) << "  find indirect conflicts dependency for " << *necessary;
     for (const Package* other : repository.findConflicts(necessary)) {
         if (other->getType() != 's') continue;
         Log::Line(3) << "Found conflict with " << *other;
@@ -155,7 +155,7 @@ void PkgManager::findIndirectConflicts(const Package* necessary) {
 }
 
 void PkgManager::findIndirectBackConflicts(const Package* necessary) {
-    Log::Line(3) << "  find indirect back conflicts for " << *necessary;
+    if (Log::writes(3)) Log::Line(3) << "  find indirect back conflicts for " << *necessary;
     for (const Package* other : repository.findBackConflicts(necessary)) {
         if (other->getType() != 's') continue;
         const Package* newer = findNewerNonBlackPackage(other);
@@ -172,7 +172,7 @@ void PkgManager::findIndirectBackConflicts(const Package* necessary) {
 }
 
 void PkgManager::findIndirectArch(const Package* necessary) {
-    Log::Line(3) << "  find indirect arch deps for " << *necessary;
+    if (Log::writes(3)) Log::Line(3) << "  find indirect arch deps for " << *necessary;
     std::set<std::string> oldArchs;
     for (const Package* p : repository.named(necessary->name)) {
         if (p->getType() == 's' && *p->getVersion() < *necessary->getVersion() && p->arch != necessary->arch)
