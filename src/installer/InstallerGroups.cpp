@@ -324,7 +324,7 @@ void Installer::installGroup(const cpkgs_t& group) {
         for (std::size_t i = 0; i < group.size(); ++i) {
             if (i > 0) title += ", ";
             title += group[i]->label();
-            fileList += shell_quote(group[i]->getFileName()) + " ";
+            fileList.append(shell_quote(group[i]->getFileName())) += ' ';
         }
         progress.step("install_install_package", title);
         Log::Line(0) << title;
