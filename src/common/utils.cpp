@@ -149,14 +149,15 @@ std::string url_passwords_replaced(const std::string& text, const std::string& r
 std::string strip_url_password(const std::string& url) { return replace_url_passwords(url, ""); }
 
 std::string shell_quote(const std::string& value) {
-    std::string quoted = "'";
-    for (char c : value) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
+    // Quoted for every package file of an install step: the runs between quotes go in whole.
+    std::string quoted;
+    quoted.reserve(value.size() + 2);
+    quoted += '\'';
+    std::size_t from = 0;
+    for (std::size_t quote; (quote = value.find('\'', from)) != std::string::npos; from = quote + 1) {
+        quoted.append(value, from, quote - from).append("'\\''");
     }
-    quoted += "'";
+    quoted.append(value, from, std::string::npos) += '\'';
     return quoted;
 }
 

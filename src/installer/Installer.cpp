@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 
 #include "common/Bootstrapper.h"
 #include "common/KeptBuilds.h"
@@ -518,9 +519,8 @@ namespace {
 bool is_remover(const Package* p) { return p->getType() == 'd' && p->getObsolete(0) != nullptr; }
 
 bool holds(Repository& repo, const Package* p) {
-    for (const Package* q : repo.findByName(p->name))
-        if (q == p) return true;
-    return false;
+    const std::span<Package* const> sameName = repo.named(p->name);
+    return std::find(sameName.begin(), sameName.end(), p) != sameName.end();
 }
 
 }  // namespace
@@ -528,13 +528,18 @@ bool holds(Repository& repo, const Package* p) {
 std::unique_ptr<Package> Installer::releaseMadePackage(const Package*) { return nullptr; }
 
 void Installer::updateSystemRepository(const cpkgs_t& group) {
-    Log::Line(3) << "DEBUG: Installer::updateSystemRepository() entry:";
+    if (Log::writes(3)) Log::Line(3) << "DEBUG: Installer::updateSystemRepository() entry:";
     Repository* repo = &*checked_pointer(repository);
     // Only what this group took out of the system is purged: a purge walks every package, and a
     // walk per group would make a long install list quadratic.
     bool removedAny = false;
+    // The type test is a dynamic cast: made once per package rather than once per loop.
+    std::vector<const Package*> members;
+    members.reserve(group.size());
     for (const Package* p : group) {
-        if (is_extension(p)) continue;
+        if (!is_extension(p)) members.push_back(p);
+    }
+    for (const Package* p : members) {
         for (Package* old : repo->findObsoleted(p)) {
             if (old->getType() != 's') continue;
             Log::Line(3) << "DEBUG: The package " << *old
@@ -546,7 +551,7 @@ void Installer::updateSystemRepository(const cpkgs_t& group) {
         // Packages that provide no capability of their own name (dpkg's) are not linked to the
         // remover's obsoletes: what it removed is found by name as well.
         const std::string arch = p->getProperty(REMOVER_ARCH);
-        for (Package* old : repo->findByName(StringPool::intern(p->getObsolete(0)->getName()))) {
+        for (Package* old : repo->named(StringPool::intern(p->getObsolete(0)->getName()))) {
             if (old->getType() != 's' || is_extension(old)) continue;
             if (!arch.empty() && arch != old->arch) continue;
             Log::Line(3) << "DEBUG: The package " << *old << " was removed from the system by " << *p;
@@ -554,9 +559,8 @@ void Installer::updateSystemRepository(const cpkgs_t& group) {
             removedAny = true;
         }
     }
-    for (const Package* p : group) {
-        if (is_extension(p)) continue;
-        for (Package* old : repo->findByName(p->name)) {
+    for (const Package* p : members) {
+        for (Package* old : repo->named(p->name)) {
             if (old->getType() != 's' || !(*old->getVersion() < *p->getVersion())) continue;
             Log::Line(3) << "DEBUG: The package " << *old
                          << " was removed from the system because it was replaced with the newer package " << *p;
@@ -564,8 +568,8 @@ void Installer::updateSystemRepository(const cpkgs_t& group) {
             removedAny = true;
         }
     }
-    for (const Package* p : group) {
-        if (p->getType() == 'd' || is_extension(p)) continue;
+    for (const Package* p : members) {
+        if (p->getType() == 'd') continue;
         if (!holds(*repo, p)) {
             std::unique_ptr<Package> owned = releaseMadePackage(p);
             if (!owned && configurator) owned = configurator->releaseMadePackage(p);
@@ -574,7 +578,7 @@ void Installer::updateSystemRepository(const cpkgs_t& group) {
         }
         // The repository owns its packages; the lists only hold them read-only.
         const_cast<Package*>(p)->setType('s');
-        Log::Line(3) << "DEBUG: The package " << *p << " is now installed in the system";
+        if (Log::writes(3)) Log::Line(3) << "DEBUG: The package " << *p << " is now installed in the system";
     }
     if (removedAny) repo->purgeRemoved();
 }

@@ -19,6 +19,7 @@
 class ComponentManager;
 class LedgerPen;
 class error;
+struct InstallListIndex;
 class ProductsProgress;
 class Repository;
 class SystemSpecificConfigurator;
@@ -109,6 +110,9 @@ protected:
     // order they go in: dependencies before what needs them, packages that need each other (directly
     // or through others) in one group. One resolution per package, on the tiny repository.
     std::vector<cpkgs_t> installOrder(const cpkgs_t& installList, Repository& tinyRepository);
+    // The same with the list's index, made once for the order and the groups' checks.
+    std::vector<cpkgs_t> installOrder(const cpkgs_t& installList, const InstallListIndex& index,
+                                      Repository& tinyRepository);
     // Runs one package-tool command through the shell and returns its exit code (128 + the
     // signal when one ended it); standard output and error are collected into output.
     virtual int runCommand(const std::string& command, std::string& output);

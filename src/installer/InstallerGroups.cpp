@@ -46,6 +46,8 @@ PkgManager::Options resolver_options() {
     return result;
 }
 
+}  // namespace
+
 // Every package of a list makes a resolver (two, with the check before its group goes in); a set
 // or a twin search rebuilt for each of them would make the order of a long list quadratic again.
 struct InstallListIndex {
@@ -70,6 +72,8 @@ struct InstallListIndex {
     // The list's packages by interned name, in list order.
     std::unordered_map<const char*, cpkgs_t> byName;
 };
+
+namespace {
 
 // The start of a group's title in the catalog's language: a lookup and a formatting per group
 // would cost a long chain more than the group's own line.
@@ -163,7 +167,7 @@ void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
 
     const InstallListIndex index(installList);
     const std::string arch = Opsys().arch();
-    for (cpkgs_t& group : installOrder(installList, tiny)) {
+    for (cpkgs_t& group : installOrder(installList, index, tiny)) {
         check_interruption();
         // What an earlier group took into the system (an obsoleted twin, say) goes in no more.
         std::erase_if(group, is_installed);
@@ -181,7 +185,11 @@ void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
 }
 
 std::vector<cpkgs_t> Installer::installOrder(const cpkgs_t& installList, Repository& tinyRepository) {
-    const InstallListIndex index(installList);
+    return installOrder(installList, InstallListIndex(installList), tinyRepository);
+}
+
+std::vector<cpkgs_t> Installer::installOrder(const cpkgs_t& installList, const InstallListIndex& index,
+                                             Repository& tinyRepository) {
     const std::string arch = Opsys().arch();
     // The graph grows as it is walked: a package enters on its first visit, with the packages its
     // resolution adds (some may lie outside the list, as a bootstrapper's dependencies do).
@@ -316,7 +324,7 @@ void Installer::installGroup(const cpkgs_t& group) {
         for (std::size_t i = 0; i < group.size(); ++i) {
             if (i > 0) title += ", ";
             title += group[i]->label();
-            fileList += shell_quote(group[i]->getFileName()) + " ";
+            fileList.append(shell_quote(group[i]->getFileName())) += ' ';
         }
         progress.step("install_install_package", title);
         Log::Line(0) << title;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,14 @@ public:
         const Slot* slot = findSlot(key);
         if (!slot) return {};
         if (slot->state == kSingle) return {slot->first};
+        return chains[slot->state - kChain];
+    }
+
+    // The same entries without a copy; valid until the next change of the index.
+    std::span<const Value> entries(const Key& key) const {
+        const Slot* slot = findSlot(key);
+        if (!slot) return {};
+        if (slot->state == kSingle) return {&slot->first, 1};
         return chains[slot->state - kChain];
     }
 

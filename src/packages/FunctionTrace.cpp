@@ -4,15 +4,12 @@
 
 #include "common/Log.h"
 
-bool FunctionTrace::debugKept() { return Log::writes(3); }
-
 void FunctionTrace::enter() {
     exceptionsAtEntry = std::uncaught_exceptions();
     Log::Line(3) << "DEBUG: function entry [" << text << "]";
 }
 
-FunctionTrace::~FunctionTrace() {
-    if (!active) return;
+void FunctionTrace::leave() noexcept {
     try {
         const bool unwinding = std::uncaught_exceptions() > exceptionsAtEntry;
         Log::Line(3) << (unwinding ? "DEBUG: function exception [" : "DEBUG: function return [") << text << "]";

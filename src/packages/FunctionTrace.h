@@ -5,25 +5,29 @@
 #include <sstream>
 #include <string>
 
+#include "common/Log.h"
+
 class FunctionTrace {
 public:
     // The parts are streamed one after the other into the text.
     template <class... Parts>
-    explicit FunctionTrace(const Parts&... parts) : active(debugKept()) {
+    explicit FunctionTrace(const Parts&... parts) : active(Log::writes(3)) {
         if (!active) return;
         std::ostringstream os;
         (os << ... << parts);
         text = os.str();
         enter();
     }
-    // Logs only; never throws.
-    ~FunctionTrace();
+    // Logs only; never throws. Inline, as the traces of every resolver step mostly log nothing.
+    ~FunctionTrace() {
+        if (active) leave();
+    }
     FunctionTrace(const FunctionTrace&) = delete;
     FunctionTrace& operator=(const FunctionTrace&) = delete;
 
 private:
-    static bool debugKept();
     void enter();
+    void leave() noexcept;
 
     bool active;
     int exceptionsAtEntry = 0;

@@ -130,7 +130,9 @@ void PkgManager::findRequiredFor(const Package* package) {
     FunctionTrace trace("findRequiredFor ", *package);
     if (package->getType() == 's') return;
 
-    Log::Line(3) << "Find directly required packages for " << *package;
+    // The resolver's debug lines are asked for at every step of every resolution, and are mostly
+    // not kept: asked first, a line not kept costs no call.
+    if (Log::writes(3)) Log::Line(3) << "Find directly required packages for " << *package;
     for (std::size_t i = 0;; ++i) {
         const DependencyPtr requirement = package->getRequire(i);
         if (!requirement) break;
@@ -192,7 +194,7 @@ bool PkgManager::appendNecessaryPackage(const Package* package, bool indirect) {
     for (std::size_t i = 0; i < necessaryList.size(); ++i) {
         const Package* listed = necessaryList[i];
         if (listed == package) {
-            Log::Line(3) << " is already in list, skip.";
+            if (Log::writes(3)) Log::Line(3) << " is already in list, skip.";
             return false;
         }
         if (listed->name == package->name) {
@@ -236,7 +238,7 @@ bool PkgManager::appendNecessaryPackage(const Package* package, bool indirect) {
             }
         }
     }
-    Log::Line(3) << " added.";
+    if (Log::writes(3)) Log::Line(3) << " added.";
     addToNecessaryList(package, indirect);
     return true;
 }

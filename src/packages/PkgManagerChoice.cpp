@@ -67,8 +67,9 @@ bool PkgManager::selectBestResolvers(const DependencyPtr& requirement, bool indi
             continue;
         }
         ++counted;
-        Log::Line(3) << "  currBest: " << *currBest << " ~" << type_letter(currBest) << " (provides '" << *links[i]
-                     << "')";
+        if (Log::writes(3))
+            Log::Line(3) << "  currBest: " << *currBest << " ~" << type_letter(currBest) << " (provides '" << *links[i]
+                         << "')";
         bool equal = false;
         bool rejected = false;
         for (std::size_t j = 0; j < links.size() && !rejected; ++j) {
@@ -120,7 +121,7 @@ bool PkgManager::selectBestResolvers(const DependencyPtr& requirement, bool indi
             Log::Line(3) << "selectBestResolvers: can't resolve '" << *requirement << "' on this level (" << lvl << ")";
             return false;
         }
-        Log::Line(3) << "  package " << *currBest << " is scheduled for addition to necessaryList";
+        if (Log::writes(3)) Log::Line(3) << "  package " << *currBest << " is scheduled for addition to necessaryList";
         chosen.push_back(currBest);
     }
 

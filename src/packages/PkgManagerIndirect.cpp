@@ -1,13 +1,18 @@
 // Searches for what installing a necessary package breaks without any requirement saying so:
 // installed packages that need its old version, what it obsoletes, conflicts both ways, and the
 // other architectures of its installed predecessor.
+#include <algorithm>
 #include <set>
 
 #include "common/Log.h"
 #include "packages/PkgManager.h"
 
 void PkgManager::findHardwiredFor(const Package* necessary) {
-    Log::Line(3) << "  find indirect hardwired dependencies for " << *necessary;
+    if (Log::writes(3)) Log::Line(3) << "  find indirect hardwired dependencies for " << *necessary;
+    // Most packages have no installed version: they are spared the copy of their name's packages.
+    const std::span<Package* const> sameName = repository.named(necessary->name);
+    if (std::none_of(sameName.begin(), sameName.end(), [](const Package* p) { return p->getType() == 's'; })) return;
+    // The fixes may change the repository: the walk goes over a copy.
     for (const Package* old : repository.findByName(necessary->name)) {
         if (old->getType() != 's') continue;
         const Version& oldVersion = *old->getVersion();
@@ -65,10 +70,10 @@ void PkgManager::fixHardwired(const Package* necessary, const Package* old, cons
 }
 
 void PkgManager::findIndirectObsoletes(const Package* necessary) {
-    Log::Line(3) << "  find indirect obsoletes dependency for " << *necessary;
+    if (Log::writes(3)) Log::Line(3) << "  find indirect obsoletes dependency for " << *necessary;
     const std::vector<Package*> obsoleted = repository.findObsoleted(necessary);
     if (obsoleted.empty()) {
-        Log::Line(3) << "    this package have no obsoletes";
+        if (Log::writes(3)) Log::Line(3) << "    this package have no obsoletes";
         return;
     }
     for (const Package* gone : obsoleted) {
@@ -132,7 +137,7 @@ void PkgManager::findIndirectObsoletes(const Package* necessary) {
 }
 
 void PkgManager::findIndirectConflicts(const Package* necessary) {
-    Log::Line(3) << "  find indirect conflicts dependency for " << *necessary;
+    if (Log::writes(3)) Log::Line(3) << "  find indirect conflicts dependency for " << *necessary;
     for (const Package* other : repository.findConflicts(necessary)) {
         if (other->getType() != 's') continue;
         Log::Line(3) << "Found conflict with " << *other;
@@ -150,7 +155,7 @@ void PkgManager::findIndirectConflicts(const Package* necessary) {
 }
 
 void PkgManager::findIndirectBackConflicts(const Package* necessary) {
-    Log::Line(3) << "  find indirect back conflicts for " << *necessary;
+    if (Log::writes(3)) Log::Line(3) << "  find indirect back conflicts for " << *necessary;
     for (const Package* other : repository.findBackConflicts(necessary)) {
         if (other->getType() != 's') continue;
         const Package* newer = findNewerNonBlackPackage(other);
@@ -167,14 +172,15 @@ void PkgManager::findIndirectBackConflicts(const Package* necessary) {
 }
 
 void PkgManager::findIndirectArch(const Package* necessary) {
-    Log::Line(3) << "  find indirect arch deps for " << *necessary;
-    const std::vector<Package*> sameName = repository.findByName(necessary->name);
+    if (Log::writes(3)) Log::Line(3) << "  find indirect arch deps for " << *necessary;
     std::set<std::string> oldArchs;
-    for (const Package* p : sameName) {
+    for (const Package* p : repository.named(necessary->name)) {
         if (p->getType() == 's' && *p->getVersion() < *necessary->getVersion() && p->arch != necessary->arch)
             oldArchs.insert(p->arch);
     }
-    for (const Package* p : sameName) {
+    if (oldArchs.empty()) return;
+    // Adding a package may change the repository: the walk goes over a copy.
+    for (const Package* p : repository.findByName(necessary->name)) {
         if (!isBlack(p, false) && *p->getVersion() == *necessary->getVersion() && oldArchs.count(p->arch))
             appendNecessaryPackage(p, true);
     }

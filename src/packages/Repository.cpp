@@ -351,14 +351,19 @@ std::vector<Package*> Repository::findByName(const char* name) {
     return nameIndex.find(name);
 }
 
+std::span<Package* const> Repository::named(const char* name) {
+    if (namesDirty) updateNames();
+    return nameIndex.entries(name);
+}
+
 Package* Repository::findPackage(const char* name, const Version& version, const std::string& arch) {
-    for (Package* package : findByName(name)) {
+    for (Package* package : named(name)) {
         if (*package->getVersion() == version && arch == package->arch) return package;
     }
     return nullptr;
 }
 
-Package* Repository::newestOf(const std::vector<Package*>& candidates, const Version* floor) {
+Package* Repository::newestOf(std::span<Package* const> candidates, const Version* floor) {
     Package* best = nullptr;
     for (Package* candidate : candidates) {
         if (floor && !(*candidate->getVersion() > *floor)) continue;
@@ -367,13 +372,9 @@ Package* Repository::newestOf(const std::vector<Package*>& candidates, const Ver
     return best;
 }
 
-Package* Repository::findNewest(const std::string& name) {
-    return newestOf(findByName(StringPool::intern(name)), nullptr);
-}
+Package* Repository::findNewest(const std::string& name) { return newestOf(named(StringPool::intern(name)), nullptr); }
 
-Package* Repository::findNewer(const Package* package) {
-    return newestOf(findByName(package->name), package->getVersion());
-}
+Package* Repository::findNewer(const Package* package) { return newestOf(named(package->name), package->getVersion()); }
 
 Package* Repository::findNewestMatching(const std::string& name, const Package::Predicate& predicate) {
     std::vector<Package*> accepted;
@@ -388,7 +389,7 @@ Package* Repository::findInstalled(const char* name) {
     // versions the last in index order. Found in one pass, which needs no consistent order from
     // versions that cannot be compared.
     Package* best = nullptr;
-    for (Package* package : findByName(name)) {
+    for (Package* package : named(name)) {
         if (package->type != 's') continue;
         if (!best || !(*package->getVersion() < *best->getVersion())) best = package;
     }

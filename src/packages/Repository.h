@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -155,6 +156,9 @@ public:
     // Lookups by name. Names marked "interned" are StringPool pointers.
     // The packages of the interned name, in the name index's order.
     std::vector<Package*> findByName(const char* name);
+    // The same without a copy, for the lookups of every group and resolver: valid only until the
+    // next change of the repository.
+    std::span<Package* const> named(const char* name);
     // The first package of the interned name with an equal version and the same architecture.
     Package* findPackage(const char* name, const Version& version, const std::string& arch);
     // The highest version of the name; the first in index order among equal ones; null if absent.
@@ -268,7 +272,7 @@ private:
     // Reads the records of addFromCache; the caller marks the indexes.
     void readCache(std::FILE* stream, Package::type_t type, dups_mode_t mode, const Source* source);
     // The highest version among the candidates above the floor (none: any); null if none.
-    static Package* newestOf(const std::vector<Package*>& candidates, const Version* floor);
+    static Package* newestOf(std::span<Package* const> candidates, const Version* floor);
 
     std::unordered_set<const Package*> listed;
 

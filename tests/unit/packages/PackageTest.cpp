@@ -198,6 +198,12 @@ TEST(Package, FreshPackageIsUnclassifiedAndEmpty) {
     EXPECT_EQ(printed(p), "foo-1.0-2.i386");
     EXPECT_EQ(printed(Package("bar", "2:3.1")), "bar-2:3.1");
     EXPECT_EQ(printed(Package("nov", static_cast<Version*>(nullptr))), "nov");
+    // Whatever the version's pieces, the printed form holds the version as it prints itself.
+    for (const char* text : {"1:-3", "1:", "0:1", ":1", "1.0-", "12:4.5-6.el9"}) {
+        Package odd("odd", new Version(text));
+        odd.setArch("x86_64");
+        EXPECT_EQ(printed(odd), "odd-" + odd.getVersion()->asString() + ".x86_64") << text;
+    }
     EXPECT_EQ(raised([] { Package p("foo", ""); }).getText(), pkgtest::message("err_empty_version") + "\n");
 }
 
