@@ -232,7 +232,11 @@ TEST_F(ShttpdResumedOwner, ASessionResumedByItsIdBringsTheSameProof) {
 TEST_F(ShttpdResumedOwner, AtTheCapOnlyTheOwnersFinishedResumptionTakesAPlaceAndOthersWaitInLine) {
     constexpr size_t kCap = 6;
     ctx()->limits.max_connections = kCap;
-    ctx()->limits.handshake_timeout_ms = ctx()->limits.held_hello_timeout_ms = ctx()->limits.idle_timeout_ms = 600000;
+    // Held as long as the test runs, however late the machine lets it run: the handshakes begun
+    // and the one that sends nothing give way only by the choice under test.
+    httpd::limits& l = ctx()->limits;
+    l.handshake_timeout_ms = l.head_timeout_ms = l.held_hello_timeout_ms = l.idle_timeout_ms = 600000;
+    l.held_hello_yield_ms = 600000;
     sessions_.set("live", true);
     sessions_.set("gone", true);
     int next_network = 1;
