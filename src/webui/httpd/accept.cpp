@@ -490,10 +490,23 @@ claim* yielding_handshake(worker* w, const connection* c) {
         char byte;
         if (c->tls || ::recv(c->rem.chan.sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) return nullptr;
     }
+    // One taken in and not yet looked at may have sent nothing: once the pass has looked at it, it
+    // goes before any handshake begun.
+    if (std::ranges::any_of(w->fresh, [](const connection* f) { return f->place.fresh; })) return nullptr;
     claim* held = w->arb.held_begun_before(w->now_ms - l.held_hello_yield_ms);
     // One still waiting for its turn has had no answer yet: it is not held.
     if (held == nullptr || !connection_of(held)->flight_sent) return nullptr;
     return w->arb.turnover_allowed(w->now_ms, l.turnovers_per_second, c->behind) ? held : nullptr;
+}
+
+// What the one that would give way is doing counts from a moment since `c` came. One silent since
+// it was taken in came before `c` when it was taken in before it, within the same tick of the
+// clock too: it has nothing on the way.
+bool since_it_came(const claim* victim, const connection* c) {
+    if (victim->standing == claim::IDLE) return false;
+    const connection* v = connection_of(victim);
+    if (!v->shown && v->phase != connection::PHASE_HEAD) return v->id > c->id;
+    return victim->since_ms >= c->born_ms;
 }
 
 }  // namespace
@@ -518,9 +531,7 @@ void admit_line(worker* w) {
                 // has no request on the way, however long this one waited.
                 claim* victim = w->arb.place_for(c->network_key, c->waiting_place, w->now_ms,
                                                  ctx->limits.kept_alive_yield_ms, c->born_ms);
-                if (victim == nullptr || victim->owner ||
-                    (victim->standing != claim::IDLE && victim->since_ms >= c->born_ms))
-                    victim = yielding_handshake(w, c);
+                if (victim == nullptr || victim->owner || since_it_came(victim, c)) victim = yielding_handshake(w, c);
                 if (victim == nullptr) return;
                 end_connection(connection_of(victim));
                 // Whatever ended may have taken the next one of the line with it.

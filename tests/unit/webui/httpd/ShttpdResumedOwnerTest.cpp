@@ -232,7 +232,11 @@ TEST_F(ShttpdResumedOwner, ASessionResumedByItsIdBringsTheSameProof) {
 TEST_F(ShttpdResumedOwner, AtTheCapOnlyTheOwnersFinishedResumptionTakesAPlaceAndOthersWaitInLine) {
     constexpr size_t kCap = 6;
     ctx()->limits.max_connections = kCap;
-    ctx()->limits.handshake_timeout_ms = ctx()->limits.held_hello_timeout_ms = ctx()->limits.idle_timeout_ms = 600000;
+    // Held as long as the test runs, however late the machine lets it run: the handshakes begun
+    // and the one that sends nothing give way only by the choice under test.
+    httpd::limits& l = ctx()->limits;
+    l.handshake_timeout_ms = l.head_timeout_ms = l.held_hello_timeout_ms = l.idle_timeout_ms = 600000;
+    l.held_hello_yield_ms = 600000;
     sessions_.set("live", true);
     sessions_.set("gone", true);
     int next_network = 1;
@@ -330,4 +334,90 @@ TEST_F(ShttpdResumedOwner, AtTheCapOnlyTheOwnersFinishedResumptionTakesAPlaceAnd
         begun.clear();
         ASSERT_TRUE(wait_for_connections(ctx(), 0));
     }
+}
+
+namespace {
+
+// A TLS server turned by the test itself, so that what waits in the listen backlog is taken in by
+// one pass, as a server that runs late takes it.
+class HandTurnedServer {
+public:
+    explicit HandTurnedServer(std::string certificate) {
+        std::string name = "shttpd-test", ports = "-ports", port = "0s", cert = "-ssl_cert";
+        char* argv[] = {name.data(), ports.data(), port.data(), cert.data(), certificate.data(), nullptr};
+        ctx_ = shttpd_start(5, argv);
+        sockaddr_in6 sa{};
+        socklen_t len = sizeof sa;
+        ::getsockname(ctx_->listeners.front().sock, reinterpret_cast<sockaddr*>(&sa), &len);
+        port_ = ntohs(sa.sin6_port);
+    }
+    ~HandTurnedServer() { shttpd_stop(ctx_); }
+    HandTurnedServer(const HandTurnedServer&) = delete;
+    HandTurnedServer& operator=(const HandTurnedServer&) = delete;
+    shttpd_ctx* ctx() { return ctx_; }
+    int port() const { return port_; }
+    // Serves pass after pass until the condition holds; false when the bound runs out first.
+    template <class Pred>
+    bool serve_until(Pred pred) {
+        return wait_until([&] {
+            shttpd_serve(ctx_, 5);
+            return pred();
+        });
+    }
+
+private:
+    shttpd_ctx* ctx_ = nullptr;
+    int port_ = 0;
+};
+
+}  // namespace
+
+// At the cap, held handshakes past the time after which they turn over to the line, and a
+// connection that has sent nothing: a newcomer whose hello is in takes the silent one's place,
+// also when both were taken in by the same pass (the silent one not yet looked at, and come within
+// the same tick of the clock). A held handshake gives way only when no such one is there.
+TEST(ShttpdHeldHandshakesAtTheCap, OneThatSentNothingGivesWayBeforeAHeldHandshakeTakenInWithTheNewcomer) {
+    ::signal(SIGPIPE, SIG_IGN);
+    TempDir dir;
+    HandTurnedServer server(make_certificate(dir));
+    constexpr size_t kCap = 3;
+    httpd::limits& l = server.ctx()->limits;
+    l.max_connections = kCap;
+    l.handshake_timeout_ms = l.head_timeout_ms = l.held_hello_timeout_ms = l.idle_timeout_ms = 600000;
+    l.held_hello_yield_ms = 0;
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (size_t i = 0; i + 1 < kCap; ++i) {
+        held.push_back(std::make_unique<RawClient>(server.port(), "127.0." + std::to_string(i + 1) + ".9"));
+        ASSERT_TRUE(held.back()->try_send(client_hello_bytes()));
+        // Signed and answered: held, waiting for the client's reply.
+        const int fd = held.back()->fd();
+        ASSERT_TRUE(server.serve_until([fd] { return RawClient::wait_readable(fd, 0); }));
+    }
+    // Past their time: each would give its place to the line's first.
+    const int64_t answered_ms = httpd::monotonic_ms();
+    ASSERT_TRUE(wait_until([answered_ms] { return httpd::monotonic_ms() > answered_ms; }));
+    // Both wait in the backlog together, the silent one first: the kernel holds it back until it
+    // speaks or its time is up, and then has it ready to be taken.
+    RawClient silent(server.port(), "127.0.5.9");
+    const int listener = server.ctx()->listeners.front().sock;
+    ASSERT_TRUE(wait_until([listener] { return RawClient::wait_readable(listener, 0); }));
+    RawClient newcomer(server.port(), "127.0.6.9");
+    ASSERT_TRUE(newcomer.try_send(client_hello_bytes()));
+    const auto held_ended = [&] { return std::ranges::count_if(held, [](const auto& k) { return k->closed(); }); };
+    ASSERT_TRUE(server.serve_until([&] { return silent.closed() || held_ended() > 0; }));
+    EXPECT_TRUE(silent.closed());
+    EXPECT_EQ(held_ended(), 0);
+    // The newcomer has its place, and its answer.
+    EXPECT_TRUE(server.serve_until([&] { return RawClient::wait_readable(newcomer.fd(), 0); }));
+    EXPECT_FALSE(newcomer.closed());
+    EXPECT_EQ(held_ended(), 0);
+    EXPECT_EQ(server.ctx()->total_connections, kCap);
+    EXPECT_EQ(server.ctx()->probationers, 0u);
+    // With none silent, the handshake held longest turns over to the next newcomer.
+    RawClient next(server.port(), "127.0.7.9");
+    ASSERT_TRUE(next.try_send(client_hello_bytes()));
+    EXPECT_TRUE(server.serve_until([&] { return RawClient::wait_readable(next.fd(), 0); }));
+    EXPECT_TRUE(held.front()->closed());
+    EXPECT_EQ(held_ended(), 1);
+    EXPECT_FALSE(newcomer.closed());
 }
