@@ -196,7 +196,8 @@ struct worker {
 // The owner's proofs, each bound to the TLS session lineage of the connection that brought it (the
 // lineage rides in the session tickets the server issues, which only it can open), so that the
 // browser's resumed sessions bring the proof to their handshakes. A proof counts only while its
-// check holds (the web session it rests on lives); the latest bound are kept.
+// check holds (the web session it rests on lives); the latest bound are kept. Over plain HTTP the
+// proof rides in the cookie named here.
 struct proof_table {
     struct bound {
         uint64_t lineage;
@@ -206,6 +207,7 @@ struct proof_table {
     std::vector<bound> entries;  // the latest bound last
     shttpd_proof_check_t check = nullptr;
     void* check_data = nullptr;
+    std::string cookie;
     std::atomic<uint64_t> lineages{0};
 };
 
