@@ -151,8 +151,10 @@ struct connection : request_state {
     bool probation = false;
     bool waiting_place = false;  // in line with its whole ClientHello (or plain), for a place
     bool behind = false;         // in line behind the rest (arbiter::abandoned_lately)
-    // Plain, in line: its head was looked at for the owner's session cookie (whole, or too long).
+    // Plain, in line: its head was looked at for the owner's session cookie (whole, or too long),
+    // and the bytes of it seen so far.
     bool line_head_looked_at = false;
+    size_t line_head_seen = 0;
     std::list<connection*>::iterator line_pos;
     bool resumption_checked = false;
     // The TLS session lineage its tickets carry, which its proofs are bound to; 0 while it has none.
