@@ -2193,11 +2193,23 @@ TEST_F(ShttpdCrowd, TheOwnersNewPlainConnectionsRankByTheirLiveSessionsCookieBes
         waiting.push_back(std::make_unique<RawClient>(server_->port(), source(3 + static_cast<int>(i))));
         ASSERT_TRUE(waiting.back()->try_send(nothing[i].head)) << nothing[i].what;
     }
-    // The owner's browser, among other applications' cookies of the same name.
-    for (const std::string& cookie : {"sessionID=" + live, "sessionID=stale; theme=dark; sessionID=" + live}) {
-        SCOPED_TRACE(cookie);
+    // The owner's browser, among other applications' cookies of the same name too, and its head in
+    // two pieces: nothing is answered before it is whole.
+    const struct {
+        std::string cookie;
+        size_t held_back;
+    } owners[] = {
+        {"sessionID=" + live, 0}, {"sessionID=stale; theme=dark; sessionID=" + live, 0}, {"sessionID=" + live, 2}};
+    for (const auto& o : owners) {
+        SCOPED_TRACE(o.cookie + (o.held_back > 0 ? " in two pieces" : ""));
         RawClient owner(server_->port(), n.owner());
-        ASSERT_TRUE(owner.try_send(head("Cookie: " + cookie + "\r\n\r\n")));
+        const std::string whole = head("Cookie: " + o.cookie + "\r\n\r\n");
+        ASSERT_TRUE(owner.try_send(whole.substr(0, whole.size() - o.held_back)));
+        if (o.held_back > 0) {
+            ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+            EXPECT_FALSE(RawClient::wait_readable(owner.fd(), 0));
+            ASSERT_TRUE(owner.try_send(whole.substr(whole.size() - o.held_back)));
+        }
         EXPECT_EQ(body_of(owner.read_reply(false, 5000)), "hello");
     }
     EXPECT_LE(ctx()->total_connections - ctx()->probationers, kCrowdCap);
