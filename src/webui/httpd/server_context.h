@@ -98,7 +98,8 @@ struct limits {
     int turnovers_per_second = 100;
     // At the cap newcomers wait in line in the order they came, as in a listen backlog: this many
     // are taken from the backlog beyond the cap (a TLS one has its ClientHello read, so that the
-    // owner's resumed session among them is found); the rest stay in the backlog, the listeners not
+    // owner's resumed session among them is found; a plain one's whole head is looked at for the
+    // owner's session cookie, and left in its socket); the rest stay in the backlog, the listeners not
     // polled, until there is room. One in line whose hello (or, resuming, whose Finished) stops
     // coming for probation_gap_ms loses its place, and so does one not whole after probation_ms (a
     // resumed one whose flight went out, once probation_ms are over).
