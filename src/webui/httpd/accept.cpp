@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "webui/httpd/connection.h"
 
@@ -388,20 +389,26 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
             end_connection(c);
             return;
         }
-        // Not read until it has a place: a plain request waits as in a backlog.
+        // Not read until it has a place: a plain request waits as in a backlog, its head looked at
+        // only for the owner's session cookie.
         if (!is_ssl) {
             sync_watches(w, c);
-            return;
+            if (!spoke_at_cap) return;
         }
     }
-    // In line, a TLS newcomer that has spoken is read at once: an owner's resumed session among
-    // them goes on in this turn, and any other has its hello parsed once, where it waits.
+    // In line, a newcomer that has spoken is looked at at once: an owner's resumed TLS session or
+    // plain head with its session's cookie goes on in this turn, and any other TLS one has its
+    // hello parsed once, where it waits.
     if (probation && spoke_at_cap) {
         // Whatever ends in its turn is freed once the turn is over, as in a pass.
         const bool in_pass = w->in_pass;
         w->in_pass = true;
-        c->revents |= READY_REMOTE;
-        run_connection(w, c);
+        if (is_ssl) {
+            c->revents |= READY_REMOTE;
+            run_connection(w, c);
+        } else {
+            look_at_line_head(w, c);
+        }
         w->in_pass = in_pass;
         if (!in_pass) flush_graveyard(w);
         return;
@@ -541,6 +548,51 @@ void admit_line(worker* w) {
     } catch (const std::bad_alloc&) {
         // Those left wait on: the next pass tries again.
     }
+}
+
+namespace {
+
+// What of a head in line is looked at for the owner's cookie: a browser's head with its cookies.
+constexpr size_t kLineHeadBytes = 8192;
+
+}  // namespace
+
+void look_at_line_head(worker* w, connection* c) {
+    if (!c->probation || c->tls || c->line_head_looked_at) return;
+    // Peeked, not read: the request stays in the socket, as in a backlog, until it has a place.
+    char head[kLineHeadBytes];
+    const ssize_t got = ::recv(c->rem.chan.sock, head, sizeof head, MSG_PEEK | MSG_DONTWAIT);
+    if (got <= 0) return;
+    const auto len = static_cast<size_t>(got);
+    // A head ends with a line: until one comes among the new bytes it is not read again, so that a
+    // head dripping in costs a copy for each piece, not a parse.
+    const size_t seen = std::min(c->line_head_seen, len);
+    c->line_head_seen = len;
+    if (len < sizeof head && std::memchr(head + seen, '\n', len - seen) == nullptr) return;
+    const long block = header_block_length(head, len);
+    // A head not yet whole proves nothing: it waits for the rest as anyone's.
+    if (block == 0 && len < sizeof head) return;
+    c->line_head_looked_at = true;
+    sync_watches(w, c);
+    if (block <= 0) return;
+    const auto* eol = static_cast<const char*>(std::memchr(head, '\n', static_cast<size_t>(block)));
+    const size_t lines_at = static_cast<size_t>(eol + 1 - head);
+    request_headers parsed;
+    // A head the server would refuse when read (a line malformed, a name twice) ranks as nothing.
+    if (!parse_known_headers(eol + 1, static_cast<size_t>(block) - lines_at, &parsed) || parsed.repeated ||
+        !parsed.cookie.present())
+        return;
+    // A cookie is a bearer proof over plain HTTP: it ranks as far as a resumed TLS session of the
+    // same web session does, and only while that session lives. Without a place it waits in line.
+    try {
+        const std::optional<std::string> proof = proof_in_cookies(c->ctx, parsed.cookie.view());
+        if (!proof || !settle_probation(c, true)) return;
+        owner_proven(c, *proof);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    c->revents |= READY_REMOTE;
+    run_connection(w, c);
 }
 
 bool settle_probation(connection* c, bool owner) {

@@ -37,7 +37,8 @@
 //     3. when its first bytes are in: a stalled one of its own network;
 //     4. when its network holds nothing and no anonymous connection holds a place: the owner's
 //        still one. The owner's go last.
-//  - A place for a newcomer that proved the owner before it held one (a resumed TLS session):
+//  - A place for a newcomer that proved the owner before it held one (a resumed TLS session, or a
+//    plain head whole in line with the live session's cookie):
 //     1. any anonymous still one or handshake begun, by its last byte: the owner outranks what an
 //        anonymous client has begun;
 //     2. as 2 above, its network holding nothing;

@@ -151,6 +151,10 @@ struct connection : request_state {
     bool probation = false;
     bool waiting_place = false;  // in line with its whole ClientHello (or plain), for a place
     bool behind = false;         // in line behind the rest (arbiter::abandoned_lately)
+    // Plain, in line: its head was looked at for the owner's session cookie (whole, or too long),
+    // and the bytes of it seen so far.
+    bool line_head_looked_at = false;
+    size_t line_head_seen = 0;
     std::list<connection*>::iterator line_pos;
     bool resumption_checked = false;
     // The TLS session lineage its tickets carry, which its proofs are bound to; 0 while it has none.
@@ -344,6 +348,9 @@ void admit_line(worker* w);
 void leave_line(connection* c);
 // Whether any newcomer waits in the worker's line.
 bool line_waiting(const worker* w);
+// A plain connection in line brought bytes: once its head is whole, a standing proof in its cookie
+// takes it a place as the owner's and it is served in this turn. Anything else waits on in line.
+void look_at_line_head(worker* w, connection* c);
 // The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
 std::string address_key_of(const sockaddr_storage& sa);
 
@@ -374,6 +381,8 @@ uint64_t lineage_in(SSL_SESSION* session);
 // The proof bound to a lineage, when there is one and its check holds now.
 std::optional<std::string> standing_proof(shttpd_ctx* ctx, uint64_t lineage);
 void bind_proof(shttpd_ctx* ctx, uint64_t lineage, std::string_view proof);
+// The standing proof that the proof cookie of a head's lines names, when one does.
+std::optional<std::string> proof_in_cookies(shttpd_ctx* ctx, std::string_view cookie_header);
 
 // Dispatch to the file system and CGI.
 void handle_file_request(connection* c, std::string path, const std::string& base);

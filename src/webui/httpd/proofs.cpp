@@ -67,6 +67,33 @@ std::optional<std::string> standing_proof(shttpd_ctx* ctx, uint64_t lineage) {
     return std::nullopt;
 }
 
+std::optional<std::string> proof_in_cookies(shttpd_ctx* ctx, std::string_view cookie_header) {
+    proof_table& t = ctx->proofs;
+    std::string name;
+    shttpd_proof_check_t check = nullptr;
+    void* data = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(t.lock);
+        name = t.cookie;
+        check = t.check;
+        data = t.check_data;
+    }
+    if (check == nullptr || name.empty()) return std::nullopt;
+    // Cookies as the web session reads them: split at each ';', blanks before a name dropped. Other
+    // applications of the host send cookies of the same name too: each value is asked, now.
+    while (!cookie_header.empty()) {
+        const size_t end = std::min(cookie_header.find(';'), cookie_header.size());
+        std::string_view cookie = cookie_header.substr(0, end);
+        cookie_header.remove_prefix(end == cookie_header.size() ? end : end + 1);
+        while (!cookie.empty() && (cookie.front() == ' ' || cookie.front() == '\t')) cookie.remove_prefix(1);
+        const size_t eq = cookie.find('=');
+        if (eq == std::string_view::npos || cookie.substr(0, eq) != name) continue;
+        const std::string_view value = cookie.substr(eq + 1);
+        if (check(value, data)) return std::string(value);
+    }
+    return std::nullopt;
+}
+
 void owner_proven(connection* c, std::string_view proof) {
     worker* w = c->owner;
     // Only this connection proved the owner: others of its address prove nothing by it.
@@ -93,8 +120,9 @@ void shttpd_owner_proven(shttpd_request* arg, std::string_view proof) {
     }
 }
 
-void shttpd_set_proof_check(shttpd_ctx* ctx, shttpd_proof_check_t check, void* data) {
+void shttpd_set_proof_check(shttpd_ctx* ctx, shttpd_proof_check_t check, void* data, std::string_view cookie) {
     std::lock_guard<std::mutex> lock(ctx->proofs.lock);
     ctx->proofs.check = check;
     ctx->proofs.check_data = data;
+    ctx->proofs.cookie = cookie;
 }

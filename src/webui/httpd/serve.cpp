@@ -120,8 +120,12 @@ bool send_wakeup(int fd, uint64_t id) {
 void sync_watches(worker* w, connection* c) {
     uint32_t remote = 0;
     if (c->turn.waiting || c->waiting_place || (c->probation && !c->tls)) {
-        // Nothing is read before its turn or its place; only a client that leaves is heard of.
-        set_watch(w, c->rem_watch, c->rem.chan.sock, EPOLLRDHUP);
+        // Nothing is read before its turn or its place; only a client that leaves is heard of, and
+        // a plain one's new bytes until its head has been looked at for the owner's cookie: by
+        // their edge, as what it sent stays in the socket.
+        uint32_t events = EPOLLRDHUP;
+        if (c->probation && !c->tls && !c->line_head_looked_at) events |= EPOLLIN | EPOLLET;
+        set_watch(w, c->rem_watch, c->rem.chan.sock, events);
         return;
     }
     if (remote_wants_read(c)) remote |= EPOLLIN;
@@ -337,6 +341,13 @@ void worker_pass(worker* w, int milliseconds) {
             if ((c->revents & READY_HANGUP) != 0) end_connection(c);
             c->revents = 0;
             continue;
+        }
+        // Plain, in line: its new bytes are only looked at, for the owner's cookie.
+        if (c->probation && !c->tls && (c->revents & READY_HANGUP) == 0) {
+            const bool heard = (c->revents & READY_REMOTE) != 0;
+            c->revents = 0;
+            if (heard) look_at_line_head(w, c);
+            if (c->dead || !c->probation || c->deadline_ms > w->now_ms) continue;
         }
         const bool timed = !c->handshaking;
         const int64_t start = timed ? monotonic_us() : 0;

@@ -98,7 +98,8 @@ struct limits {
     int turnovers_per_second = 100;
     // At the cap newcomers wait in line in the order they came, as in a listen backlog: this many
     // are taken from the backlog beyond the cap (a TLS one has its ClientHello read, so that the
-    // owner's resumed session among them is found); the rest stay in the backlog, the listeners not
+    // owner's resumed session among them is found; a plain one's whole head is looked at for the
+    // owner's session cookie, and left in its socket); the rest stay in the backlog, the listeners not
     // polled, until there is room. One in line whose hello (or, resuming, whose Finished) stops
     // coming for probation_gap_ms loses its place, and so does one not whole after probation_ms (a
     // resumed one whose flight went out, once probation_ms are over).
@@ -196,7 +197,8 @@ struct worker {
 // The owner's proofs, each bound to the TLS session lineage of the connection that brought it (the
 // lineage rides in the session tickets the server issues, which only it can open), so that the
 // browser's resumed sessions bring the proof to their handshakes. A proof counts only while its
-// check holds (the web session it rests on lives); the latest bound are kept.
+// check holds (the web session it rests on lives); the latest bound are kept. Over plain HTTP the
+// proof rides in the cookie named here.
 struct proof_table {
     struct bound {
         uint64_t lineage;
@@ -206,6 +208,7 @@ struct proof_table {
     std::vector<bound> entries;  // the latest bound last
     shttpd_proof_check_t check = nullptr;
     void* check_data = nullptr;
+    std::string cookie;
     std::atomic<uint64_t> lineages{0};
 };
 

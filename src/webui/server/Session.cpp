@@ -487,7 +487,7 @@ void session_proves_owner(shttpd_request* request, const Session& session) {
 
 void check_owner_proofs_by_sessions(shttpd_ctx* ctx) {
     shttpd_set_proof_check(
-        ctx, [](std::string_view id, void*) { return session_table().loggedIn(id); }, nullptr);
+        ctx, [](std::string_view id, void*) { return session_table().loggedIn(id); }, nullptr, "sessionID");
 }
 
 void root_page(shttpd_request* request) {

@@ -2148,6 +2148,83 @@ TEST_F(ShttpdCrowd, TheOwnersBrowserKeepsItsProvenConnectionForPagesAndStaticFil
     session_table().clear();
 }
 
+// Over plain HTTP, beside a crowd of held ClientHellos from the owner's own /24 that holds every
+// place and a line behind them and never turns over: the logged-in owner's new connection is looked
+// at in line, and its whole head's session cookie takes it a place as the owner's at once, as a
+// resumed TLS session does. Without the live session's cookie under its name in a whole head, a
+// head ranks as nothing, from the owner's /24 too: it waits in line, and is served once the crowd
+// has gone.
+TEST_F(ShttpdCrowd, TheOwnersNewPlainConnectionsRankByTheirLiveSessionsCookieBesideAHeldCrowdOfItsOwnSlash24) {
+    ASSERT_NO_FATAL_FAILURE(start_beside_held_hellos(kCrowdCap));
+    limits().held_hello_yield_ms = 600000;
+    session_table().clear();
+    session_table().checkSession(nullptr);
+    session_table().activateSession(*current_session);
+    const std::string ended = current_session->cookies.at("sessionID");
+    // A later login ends the session before it.
+    session_table().checkSession(nullptr);
+    session_table().activateSession(*current_session);
+    const std::string live = current_session->cookies.at("sessionID");
+    ASSERT_NE(live, ended);
+    check_owner_proofs_by_sessions(ctx());
+    const auto head = [](const std::string& lines) { return "GET /hello HTTP/1.1\r\nHost: t\r\n" + lines; };
+    struct Case {
+        const char* what;
+        std::string head;
+        std::string rest;  // what makes it whole once the crowd has gone
+    };
+    const std::vector<Case> nothing = {
+        {"no cookie", head("\r\n"), ""},
+        {"a forged cookie", head("Cookie: sessionID=0123456789abcdef\r\n\r\n"), ""},
+        {"an ended session's cookie", head("Cookie: sessionID=" + ended + "\r\n\r\n"), ""},
+        {"the live id under another name", head("Cookie: session=" + live + "; xsessionID=" + live + "\r\n\r\n"), ""},
+        {"a head not yet whole", head("Cookie: sessionID=" + live + "\r\n"), "\r\n"},
+        {"the cookie beyond a browser's head",
+         head("X-Pad: " + std::string(9000, 'p') + "\r\nCookie: sessionID=" + live + "\r\n\r\n"), ""},
+    };
+    const Networks n{false};
+    auto flood = std::make_unique<HelloFlood>(
+        server_->ssl_port(), [](int i) { return source(10 + i % 200); }, 3 * static_cast<int>(kCrowdCap));
+    ASSERT_TRUE(wait_until([&] {
+        return ctx()->total_connections - ctx()->probationers >= kCrowdCap && ctx()->probationers >= 2 * kCrowdCap;
+    }));
+    std::vector<std::unique_ptr<RawClient>> waiting;
+    for (size_t i = 0; i < nothing.size(); ++i) {
+        waiting.push_back(std::make_unique<RawClient>(server_->port(), source(3 + static_cast<int>(i))));
+        ASSERT_TRUE(waiting.back()->try_send(nothing[i].head)) << nothing[i].what;
+    }
+    // The owner's browser, among other applications' cookies of the same name too, and its head in
+    // two pieces: nothing is answered before it is whole.
+    const struct {
+        std::string cookie;
+        size_t held_back;
+    } owners[] = {
+        {"sessionID=" + live, 0}, {"sessionID=stale; theme=dark; sessionID=" + live, 0}, {"sessionID=" + live, 2}};
+    for (const auto& o : owners) {
+        SCOPED_TRACE(o.cookie + (o.held_back > 0 ? " in two pieces" : ""));
+        RawClient owner(server_->port(), n.owner());
+        const std::string whole = head("Cookie: " + o.cookie + "\r\n\r\n");
+        ASSERT_TRUE(owner.try_send(whole.substr(0, whole.size() - o.held_back)));
+        if (o.held_back > 0) {
+            ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+            EXPECT_FALSE(RawClient::wait_readable(owner.fd(), 0));
+            ASSERT_TRUE(owner.try_send(whole.substr(whole.size() - o.held_back)));
+        }
+        EXPECT_EQ(body_of(owner.read_reply(false, 5000)), "hello");
+    }
+    EXPECT_LE(ctx()->total_connections - ctx()->probationers, kCrowdCap);
+    ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+    for (size_t i = 0; i < nothing.size(); ++i)
+        EXPECT_FALSE(RawClient::wait_readable(waiting[i]->fd(), 0)) << nothing[i].what;
+    flood.reset();
+    for (size_t i = 0; i < nothing.size(); ++i) {
+        SCOPED_TRACE(nothing[i].what);
+        if (!nothing[i].rest.empty()) ASSERT_TRUE(waiting[i]->try_send(nothing[i].rest));
+        EXPECT_EQ(body_of(waiting[i]->read_reply()), "hello");
+    }
+    session_table().clear();
+}
+
 // Memory follows the rule of places: a head not yet whole of a connection that proved nothing takes
 // only the budget's free room, and without it waits, unread, never ending another client's head;
 // the owner's head takes its memory from the stillest anonymous holder at once; once room comes,
