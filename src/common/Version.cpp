@@ -259,12 +259,15 @@ std::string Version::asStringNoRelease() const {
 }
 
 std::string Version::asString() const {
-    std::string s = asStringNoRelease();
-    if (!release().empty()) {
-        s += '-';
-        s += release();
-    }
+    std::string s;
+    appendTo(s);
     return s;
+}
+
+void Version::appendTo(std::string& text) const {
+    if (hasEpoch) text.append(std::to_string(epoch)) += ':';
+    text.append(version().empty() ? UNVERSIONED : version());
+    if (!release().empty()) (text += '-').append(release());
 }
 
 std::ostream& operator<<(std::ostream& os, const Version& v) { return os << v.asString(); }

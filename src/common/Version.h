@@ -30,6 +30,9 @@ public:
     int setRelease(const char* text);
     std::string asStringNoRelease() const;
     std::string asString() const;
+    // asString's text added to the end of `text`, with no string of its own (a package's printed
+    // name is made for every install group).
+    void appendTo(std::string& text) const;
     // What those print in place of an empty version text.
     static constexpr std::string_view UNVERSIONED = "no_versioning_data";
 

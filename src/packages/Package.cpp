@@ -453,16 +453,8 @@ void Package::parseRequires() {
 }
 
 std::string Package::label() const {
-    // Made for every group's line: the version's pieces go straight into the one text, as
-    // Version::asString prints them.
     std::string text = name;
-    if (version) {
-        EpochText epoch;
-        const std::string_view upstream = version->version();
-        const std::string_view release = version->release();
-        text.append("-").append(epoch.of(*version)).append(upstream.empty() ? Version::UNVERSIONED : upstream);
-        if (!release.empty()) text.append("-").append(release);
-    }
+    if (version) version->appendTo(text += '-');
     if (arch && *arch) text.append(".").append(arch);
     return text;
 }

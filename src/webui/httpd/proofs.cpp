@@ -69,28 +69,19 @@ std::optional<std::string> standing_proof(shttpd_ctx* ctx, uint64_t lineage) {
 
 std::optional<std::string> proof_in_cookies(shttpd_ctx* ctx, std::string_view cookie_header) {
     proof_table& t = ctx->proofs;
-    std::string name;
+    shttpd_proofs_in_cookies_t in_cookies = nullptr;
     shttpd_proof_check_t check = nullptr;
     void* data = nullptr;
     {
         std::lock_guard<std::mutex> lock(t.lock);
-        name = t.cookie;
+        in_cookies = t.in_cookies;
         check = t.check;
         data = t.check_data;
     }
-    if (check == nullptr || name.empty()) return std::nullopt;
-    // Cookies as the web session reads them: split at each ';', blanks before a name dropped. Other
-    // applications of the host send cookies of the same name too: each value is asked, now.
-    while (!cookie_header.empty()) {
-        const size_t end = std::min(cookie_header.find(';'), cookie_header.size());
-        std::string_view cookie = cookie_header.substr(0, end);
-        cookie_header.remove_prefix(end == cookie_header.size() ? end : end + 1);
-        while (!cookie.empty() && (cookie.front() == ' ' || cookie.front() == '\t')) cookie.remove_prefix(1);
-        const size_t eq = cookie.find('=');
-        if (eq == std::string_view::npos || cookie.substr(0, eq) != name) continue;
-        const std::string_view value = cookie.substr(eq + 1);
-        if (check(value, data)) return std::string(value);
-    }
+    if (check == nullptr || in_cookies == nullptr) return std::nullopt;
+    // Other applications of the host send cookies of the same name too: each value is asked, now.
+    for (std::string& proof : in_cookies(std::string(cookie_header).c_str()))
+        if (check(proof, data)) return std::move(proof);
     return std::nullopt;
 }
 
@@ -120,9 +111,10 @@ void shttpd_owner_proven(shttpd_request* arg, std::string_view proof) {
     }
 }
 
-void shttpd_set_proof_check(shttpd_ctx* ctx, shttpd_proof_check_t check, void* data, std::string_view cookie) {
+void shttpd_set_proof_check(shttpd_ctx* ctx, shttpd_proof_check_t check, void* data,
+                            shttpd_proofs_in_cookies_t in_cookies) {
     std::lock_guard<std::mutex> lock(ctx->proofs.lock);
     ctx->proofs.check = check;
     ctx->proofs.check_data = data;
-    ctx->proofs.cookie = cookie;
+    ctx->proofs.in_cookies = in_cookies;
 }

@@ -198,7 +198,7 @@ struct worker {
 // lineage rides in the session tickets the server issues, which only it can open), so that the
 // browser's resumed sessions bring the proof to their handshakes. A proof counts only while its
 // check holds (the web session it rests on lives); the latest bound are kept. Over plain HTTP the
-// proof rides in the cookie named here.
+// proof rides in a cookie, which the web session finds in the head's Cookie header.
 struct proof_table {
     struct bound {
         uint64_t lineage;
@@ -208,7 +208,7 @@ struct proof_table {
     std::vector<bound> entries;  // the latest bound last
     shttpd_proof_check_t check = nullptr;
     void* check_data = nullptr;
-    std::string cookie;
+    shttpd_proofs_in_cookies_t in_cookies = nullptr;
     std::atomic<uint64_t> lineages{0};
 };
 

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 struct shttpd_ctx;
 
@@ -69,11 +71,14 @@ void shttpd_http_version(shttpd_request* request, unsigned long* major, unsigned
 // resumed session proves nothing.
 void shttpd_owner_proven(shttpd_request* request, std::string_view proof = {});
 // Whether a proof still stands (its web session is logged in and not expired); asked as a resumed
-// TLS session arrives, on the serve loop's thread, and must not wait. With `cookie`, the name of the
-// cookie whose value is the proof: a plain connection waiting beyond the cap whose whole head
-// carries a standing one ranks as the owner's, as a resumed session does over TLS.
+// TLS session arrives, on the serve loop's thread, and must not wait. With `in_cookies`, the proofs
+// a Cookie header's value carries, read as the web session reads its cookies: a plain connection
+// waiting beyond the cap whose whole head carries a standing one ranks as the owner's, as a resumed
+// session does over TLS.
 using shttpd_proof_check_t = bool (*)(std::string_view proof, void* data);
-void shttpd_set_proof_check(shttpd_ctx* ctx, shttpd_proof_check_t check, void* data, std::string_view cookie = {});
+using shttpd_proofs_in_cookies_t = std::vector<std::string> (*)(const char* cookie_header);
+void shttpd_set_proof_check(shttpd_ctx* ctx, shttpd_proof_check_t check, void* data,
+                            shttpd_proofs_in_cookies_t in_cookies = nullptr);
 
 // The pending work of a page that suspends its request while the work is done elsewhere: the page
 // registers it with the function that frees it, and the server frees it when the request ends,

@@ -487,7 +487,8 @@ void session_proves_owner(shttpd_request* request, const Session& session) {
 
 void check_owner_proofs_by_sessions(shttpd_ctx* ctx) {
     shttpd_set_proof_check(
-        ctx, [](std::string_view id, void*) { return session_table().loggedIn(id); }, nullptr, "sessionID");
+        ctx, [](std::string_view id, void*) { return session_table().loggedIn(id); }, nullptr,
+        [](const char* cookie_header) { return cookie_values(cookie_header, "sessionID"); });
 }
 
 void root_page(shttpd_request* request) {
