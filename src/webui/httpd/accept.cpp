@@ -497,9 +497,10 @@ claim* yielding_handshake(worker* w, const connection* c) {
         char byte;
         if (c->tls || ::recv(c->rem.chan.sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) return nullptr;
     }
-    // One taken in and not yet looked at may have sent nothing: once the pass has looked at it, it
-    // goes before any handshake begun.
-    if (std::ranges::any_of(w->fresh, [](const connection* f) { return f->place.fresh; })) return nullptr;
+    // One holding a place, taken in and not yet looked at, may have sent nothing: once the pass has
+    // looked at it, it goes before any handshake begun. One beyond the cap has no place to give.
+    if (std::ranges::any_of(w->fresh, [](const connection* f) { return f->place.fresh && !f->probation; }))
+        return nullptr;
     claim* held = w->arb.held_begun_before(w->now_ms - l.held_hello_yield_ms);
     // One still waiting for its turn has had no answer yet: it is not held.
     if (held == nullptr || !connection_of(held)->flight_sent) return nullptr;
