@@ -565,15 +565,21 @@ void look_at_line_head(worker* w, connection* c) {
     const ssize_t got = ::recv(c->rem.chan.sock, head, sizeof head, MSG_PEEK | MSG_DONTWAIT);
     if (got <= 0) return;
     const auto len = static_cast<size_t>(got);
+    // New bytes keep its place in line, for a while (timers: deadline_of).
+    if (len > c->line_head_seen) c->heard_ms = w->now_ms;
     // A head ends with a line: until one comes among the new bytes it is not read again, so that a
     // head dripping in costs a copy for each piece, not a parse.
     const size_t seen = std::min(c->line_head_seen, len);
     c->line_head_seen = len;
-    if (len < sizeof head && std::memchr(head + seen, '\n', len - seen) == nullptr) return;
-    const long block = header_block_length(head, len);
+    const long block =
+        len < sizeof head && std::memchr(head + seen, '\n', len - seen) == nullptr ? 0 : header_block_length(head, len);
     // A head not yet whole proves nothing: it waits for the rest as anyone's.
-    if (block == 0 && len < sizeof head) return;
+    if (block == 0 && len < sizeof head) {
+        refile(w, c);
+        return;
+    }
     c->line_head_looked_at = true;
+    refile(w, c);
     sync_watches(w, c);
     if (block <= 0) return;
     const auto* eol = static_cast<const char*>(std::memchr(head, '\n', static_cast<size_t>(block)));

@@ -183,7 +183,7 @@ struct connection : request_state {
     // What the time limits run from: the start of the phase, the last progress of the request,
     // the start of the body's and of the reply's current window and the bytes they had then.
     int64_t born_ms = 0;
-    int64_t heard_ms = 0;  // the client's last bytes read, or its arrival
+    int64_t heard_ms = 0;  // the client's last bytes read (in line, seen), or its arrival
     int64_t phase_ms = 0;
     int64_t progress_ms = 0;
     int64_t body_ms = 0;

@@ -100,9 +100,9 @@ struct limits {
     // are taken from the backlog beyond the cap (a TLS one has its ClientHello read, so that the
     // owner's resumed session among them is found; a plain one's whole head is looked at for the
     // owner's session cookie, and left in its socket); the rest stay in the backlog, the listeners not
-    // polled, until there is room. One in line whose hello (or, resuming, whose Finished) stops
-    // coming for probation_gap_ms loses its place, and so does one not whole after probation_ms (a
-    // resumed one whose flight went out, once probation_ms are over).
+    // polled, until there is room. One in line whose hello, plain head (or, resuming, whose Finished)
+    // stops coming for probation_gap_ms loses its place, and so does one not whole after probation_ms
+    // (a resumed one whose flight went out, once probation_ms are over).
     size_t probation_places = 512;
     int64_t probation_ms = 2000;
     int64_t probation_gap_ms = 500;

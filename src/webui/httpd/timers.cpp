@@ -11,6 +11,12 @@ namespace {
 // How often the line is looked at again while a held handshake is past its bound.
 constexpr int64_t kTurnoverRecheckMs = 50;
 
+// One in line not yet whole (its hello, a plain head): it must keep coming, and be whole soon, or
+// it loses its place.
+int64_t line_deadline(const connection* c, const limits& l) {
+    return std::min(c->born_ms + l.probation_ms, c->heard_ms + l.probation_gap_ms);
+}
+
 // The connection's place in its list, which is kept by time limit.
 void place_by_deadline(connection* c) {
     auto* list = phase_list(c->owner, c->phase);
@@ -174,6 +180,9 @@ int64_t deadline_of(const connection* c) {
     // A page's pending work has a wait of its own, which covers that work.
     if (c->pending != nullptr && !c->pending_wait_over && (c->loc.flags & FLAG_SUSPEND) != 0)
         return c->pending_deadline_ms;
+    // Plain, in line: a head not yet looked at is not whole; one looked at (whole, or longer than
+    // what is looked at) waits as a request does.
+    if (c->probation && !c->tls && !c->line_head_looked_at) return line_deadline(c, l);
     switch (phase) {
         case connection::PHASE_HANDSHAKE:
             // In line: one whose hello is whole waits as long as a held hello; before that, its hello
@@ -183,7 +192,7 @@ int64_t deadline_of(const connection* c) {
             // that never answers is held no longer, but does not come back for another flight at once).
             if (c->probation && c->flight_sent)
                 return std::max(c->born_ms + l.probation_ms, c->heard_ms + l.probation_gap_ms);
-            if (c->probation) return std::min(c->born_ms + l.probation_ms, c->heard_ms + l.probation_gap_ms);
+            if (c->probation) return line_deadline(c, l);
             // A whole ClientHello is signed once and kept: ended, it would come again and cost
             // another signature.
             if (c->hello_in) return since + l.held_hello_timeout_ms;

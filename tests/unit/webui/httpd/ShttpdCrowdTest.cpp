@@ -1417,14 +1417,26 @@ TEST_F(ShttpdCrowd, HeldClientHellosAboveTheCapKeepTheirPlacesAndSoDoesAKeptAliv
     EXPECT_EQ(crowded.ended, baseline.ended);
 }
 
+// What each of a flood's open connections sends again and again after its first bytes, at its pace.
+struct Drip {
+    std::string bytes;
+    std::chrono::milliseconds every{0};
+};
+
 // A crowd of held ClientHellos that keeps coming back on a thread of its own, as an attack does:
 // `size` connections from its sources, each sending a whole ClientHello (or the bytes given: part
-// of one, or a hello recorded on the owner's path) and then nothing, each opened again at once
-// when the server ends it (or could not take it), until it is stopped.
+// of one, a hello recorded on the owner's path, part of a plain head) and then nothing (or a drip
+// at a pace), each opened again at once when the server ends it (or could not take it), until it
+// is stopped.
 class HelloFlood {
 public:
-    HelloFlood(int port, std::function<std::string(int)> source, int size, std::string hello = client_hello_bytes())
-        : port_(port), source_(std::move(source)), fds_(static_cast<size_t>(size), -1), hello_(std::move(hello)) {
+    HelloFlood(int port, std::function<std::string(int)> source, int size, std::string hello = client_hello_bytes(),
+               Drip drip = {})
+        : port_(port),
+          source_(std::move(source)),
+          fds_(static_cast<size_t>(size), -1),
+          hello_(std::move(hello)),
+          drip_(std::move(drip)) {
         thread_ = std::thread([this] { run(); });
     }
     ~HelloFlood() {
@@ -1478,11 +1490,16 @@ private:
     void run() {
         std::vector<pollfd> polled(fds_.size());
         char buf[65536];
+        auto next_drip = std::chrono::steady_clock::now() + drip_.every;
         while (!stop_) {
+            const bool drip = drip_.every.count() > 0 && std::chrono::steady_clock::now() >= next_drip;
+            if (drip) next_drip = std::chrono::steady_clock::now() + drip_.every;
             for (size_t k = 0; k < fds_.size(); ++k) {
                 if (fds_[k] == -1) {
                     fds_[k] = open(static_cast<int>(k));
                     if (fds_[k] != -1) ++again_;
+                } else if (drip) {
+                    ::send(fds_[k], drip_.bytes.data(), drip_.bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
                 }
                 polled[k] = {fds_[k], POLLIN, 0};
             }
@@ -1501,6 +1518,7 @@ private:
     std::function<std::string(int)> source_;
     std::vector<int> fds_;
     std::string hello_;
+    Drip drip_;
     std::atomic<bool> stop_{false};
     std::atomic<long> again_{0};
     std::thread thread_;
@@ -2157,6 +2175,8 @@ TEST_F(ShttpdCrowd, TheOwnersBrowserKeepsItsProvenConnectionForPagesAndStaticFil
 TEST_F(ShttpdCrowd, TheOwnersNewPlainConnectionsRankByTheirLiveSessionsCookieBesideAHeldCrowdOfItsOwnSlash24) {
     ASSERT_NO_FATAL_FAILURE(start_beside_held_hellos(kCrowdCap));
     limits().held_hello_yield_ms = 600000;
+    // The heads left unfinished here keep their line places for as long as the test needs.
+    limits().probation_ms = limits().probation_gap_ms = 600000;
     session_table().clear();
     session_table().checkSession(nullptr);
     session_table().activateSession(*current_session);
@@ -2222,6 +2242,92 @@ TEST_F(ShttpdCrowd, TheOwnersNewPlainConnectionsRankByTheirLiveSessionsCookieBes
         if (!nothing[i].rest.empty()) ASSERT_TRUE(waiting[i]->try_send(nothing[i].rest));
         EXPECT_EQ(body_of(waiting[i]->read_reply()), "hello");
     }
+    session_table().clear();
+}
+
+// At the cap, beside held hellos that keep every place, a crowd of plain connections that come back
+// as soon as they end fills the line beyond the places: silent, or dripping a head that never ends,
+// slower than the line's gap or faster yet never whole. Each loses its line place as a hello in
+// line that is not whole does, so the logged-in owner's new connection, with its live session's
+// cookie, is taken from the backlog behind those there before it and served long before the crowd's
+// idle or head limit would have freed the line. A request whose head is whole waits in line as
+// before, whatever that limit, and is served once a place frees.
+TEST_F(ShttpdCrowd, APlainCrowdInLineLosesItsPlacesAsUnfinishedHellosDoAndTheOwnersNewConnectionIsServed) {
+    constexpr size_t kPlaces = 4;
+    constexpr size_t kLine = 8;
+    ASSERT_NO_FATAL_FAILURE(start_beside_held_hellos(kPlaces));
+    take_silent_at_once(ctx());
+    limits().held_hello_yield_ms = limits().held_hello_timeout_ms = 600000;
+    limits().probation_places = kLine;
+    limits().probation_ms = 800;
+    limits().probation_gap_ms = 250;
+    // Far below the crowd's limits (600 s here, 10 s and 30 s by default).
+    constexpr int kServedWithinMs = 5000;
+    session_table().clear();
+    session_table().checkSession(nullptr);
+    session_table().activateSession(*current_session);
+    const std::string cookie = "sessionID=" + current_session->cookies.at("sessionID");
+    check_owner_proofs_by_sessions(ctx());
+    const Networks n{false};
+    // Every place held by a hello answered and never finished.
+    const auto hold_places = [&](std::vector<std::unique_ptr<RawClient>>& holders) {
+        for (size_t i = 0; i < kPlaces; ++i) {
+            holders.push_back(std::make_unique<RawClient>(server_->ssl_port(), "127.1.0." + std::to_string(10 + i)));
+            send_client_hello(*holders.back());
+            ASSERT_TRUE(RawClient::wait_readable(holders.back()->fd(), 10000)) << i;
+        }
+    };
+    const std::string unfinished = "GET /hello HTTP/1.1\r\nHost: t\r\nX-Pad: ";
+    const struct {
+        const char* what;
+        std::string first;
+        Drip drip;
+    } crowds[] = {
+        {"sending nothing", "", {}},
+        {"dripping a head slower than the gap", unfinished, {"p", std::chrono::milliseconds(500)}},
+        {"dripping a head faster than the gap, never whole", unfinished, {"p", std::chrono::milliseconds(50)}},
+    };
+    for (const auto& c : crowds) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<RawClient>> holders;
+        ASSERT_NO_FATAL_FAILURE(hold_places(holders));
+        auto crowd = std::make_unique<HelloFlood>(
+            server_->port(), [&n](int i) { return n.member(i); }, static_cast<int>(kLine) + 4, c.first, c.drip);
+        ASSERT_TRUE(wait_until([&] { return ctx()->probationers == kLine; }));
+        RawClient owner(server_->port(), n.owner());
+        ASSERT_TRUE(owner.try_send("GET /hello HTTP/1.1\r\nHost: t\r\nCookie: " + cookie + "\r\n\r\n"));
+        EXPECT_EQ(body_of(owner.read_reply(false, kServedWithinMs)), "hello");
+        crowd.reset();
+        holders.clear();
+    }
+    ASSERT_TRUE(wait_for_connections(ctx(), 0));
+    // A whole head in line; a browser's head that comes in pieces, each within the gap, and is whole
+    // within the line's time; and behind them one dripping that loses its place once that time is
+    // over: the two before it, there longer, still wait.
+    std::vector<std::unique_ptr<RawClient>> holders;
+    ASSERT_NO_FATAL_FAILURE(hold_places(holders));
+    RawClient whole(server_->port(), n.stranger());
+    ASSERT_TRUE(whole.try_send(hello_request()));
+    ASSERT_TRUE(wait_until([&] { return ctx()->probationers == 1; }));
+    RawClient pieces(server_->port(), "127.1.0.3");
+    const std::string head = hello_request();
+    // Six pieces: longer in all than the gap, shorter than the line's time.
+    for (size_t at = 0; at < head.size(); at += 6) {
+        ASSERT_TRUE(pieces.try_send(head.substr(at, 6))) << at;
+        if (at + 6 < head.size()) EXPECT_FALSE(RawClient::wait_readable(pieces.fd(), 100)) << at;  // its pace
+    }
+    RawClient dripping(server_->port(), n.member(0));
+    ASSERT_TRUE(dripping.try_send(unfinished));
+    const Repeating drip([&] { dripping.try_send("p"); }, std::chrono::milliseconds(50));
+    ASSERT_TRUE(wait_until([&] { return dripping.closed(); }));
+    EXPECT_FALSE(RawClient::wait_readable(whole.fd(), 0));
+    EXPECT_FALSE(RawClient::wait_readable(pieces.fd(), 0));
+    EXPECT_EQ(ctx()->probationers.load(), 2u);
+    // Its mirror: places free, and the two take them in turn and are served.
+    holders[0].reset();
+    holders[1].reset();
+    EXPECT_EQ(whole.reply_body(), "hello");
+    EXPECT_EQ(pieces.reply_body(), "hello");
     session_table().clear();
 }
 
