@@ -2323,6 +2323,21 @@ TEST_F(ShttpdCrowd, APlainCrowdInLineLosesItsPlacesAsUnfinishedHellosDoAndTheOwn
     EXPECT_FALSE(RawClient::wait_readable(whole.fd(), 0));
     EXPECT_FALSE(RawClient::wait_readable(pieces.fd(), 0));
     EXPECT_EQ(ctx()->probationers.load(), 2u);
+    // One that sends part of a head and half-closes loses its place too, without spinning the loop
+    // while it waits (each idle pass waits up to 20 ms).
+    {
+        RawClient half(server_->port(), n.member(1));
+        ASSERT_TRUE(half.try_send(unfinished));
+        ASSERT_EQ(::shutdown(half.fd(), SHUT_WR), 0);
+        const long before = server_->passes();
+        const auto started = std::chrono::steady_clock::now();
+        half.read_all();  // what the server says (a 408), until it ends the connection
+        EXPECT_TRUE(half.closed());
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_LE(server_->passes() - before, took / 10 + 10);
+    }
+    EXPECT_EQ(ctx()->probationers.load(), 2u);
     // Its mirror: places free, and the two take them in turn and are served.
     holders[0].reset();
     holders[1].reset();
