@@ -27,7 +27,8 @@
 # to 1,200; the owner's forms on new connections beside dripping bodies; and the login page's three
 # connections beside a trickling kept-alive crowd. SETWRIGHT_BENCH_PART=crowd, memory, bodies,
 # rates, thin (with the flood and the keep-alive rates), flood, served (the clients beside crowds),
-# hellos (those beside the held ClientHello crowds alone), owner24 (the held ClientHello crowds on
+# hellos (those beside the held ClientHello crowds alone), line (those beside held hellos and a
+# silent plain crowd that fills the rest of the line), owner24 (the held ClientHello crowds on
 # the owner's own ground, SETWRIGHT_BENCH_REPEAT rounds, 3, of SETWRIGHT_BENCH_SERVED_SECONDS, 40)
 # or heads runs only that part.
 # Writes only into build-bench and a private temporary directory (and, for the IPv6 crowds, a
@@ -732,6 +733,18 @@ served_owner24() {
     done
     echo "(goal: each client served wherever nginx serves it, the server's CPU within 2x nginx's)"
 }
+# Above the cap with places and part of the line held by ClientHellos: a plain crowd that sends
+# nothing fills the rest of the line, and the owner's fresh plain connections come through it.
+line_rows() {
+    served_row "4,400 held hellos + 600 silent plain, /24s" 127.0.0.1 "https hello 4400 1 thin4 SECONDS" \
+        "http silent 600 1 thin4b SECONDS"
+}
+# Those rows alone (SETWRIGHT_BENCH_PART=line), beside the clients alone.
+served_line() {
+    served_setup
+    line_rows
+    echo "(goal: each client served wherever nginx serves it, the server's CPU within 2x nginx's)"
+}
 served_crowds() {
     served_setup
     served_row "owner's NAT: 4,400 silent, its address" 127.0.0.1 "http silent 4400 1 nat SECONDS"
@@ -743,6 +756,7 @@ served_crowds() {
     served_row "1,500 held ClientHellos, /24s" 127.0.0.1 "https hello 1500 1 thin4 SECONDS"
     held_hello_rows
     served_row "4,400 silent, /24s" 127.0.0.1 "http silent 4400 1 thin4 SECONDS"
+    line_rows
     served_row "4,000 slow readers, 60 KB heads, /24s" 127.0.0.1 \
         "http slowread 4000 1 thin4 SECONDS /js/prototype.js 1024 20 60000"
     served_row "1,000 forged session cookies every 2 s" 127.0.0.1 "http forged 1000 thin4 SECONDS 2"
@@ -894,6 +908,11 @@ served)
 hellos)
     trap 'thin_cleanup; cleanup' EXIT
     served_hellos
+    exit 0
+    ;;
+line)
+    trap 'thin_cleanup; cleanup' EXIT
+    served_line
     exit 0
     ;;
 owner24)
