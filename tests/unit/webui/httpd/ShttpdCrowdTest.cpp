@@ -2289,6 +2289,7 @@ TEST_F(ShttpdCrowd, APlainCrowdInLineLosesItsPlacesAsUnfinishedHellosDoAndTheOwn
     };
     for (const auto& c : crowds) {
         SCOPED_TRACE(c.what);
+        ASSERT_TRUE(wait_for_connections(ctx(), 0));
         std::vector<std::unique_ptr<RawClient>> holders;
         ASSERT_NO_FATAL_FAILURE(hold_places(holders));
         auto crowd = std::make_unique<HelloFlood>(
@@ -2322,7 +2323,8 @@ TEST_F(ShttpdCrowd, APlainCrowdInLineLosesItsPlacesAsUnfinishedHellosDoAndTheOwn
     ASSERT_TRUE(wait_until([&] { return dripping.closed(); }));
     EXPECT_FALSE(RawClient::wait_readable(whole.fd(), 0));
     EXPECT_FALSE(RawClient::wait_readable(pieces.fd(), 0));
-    EXPECT_EQ(ctx()->probationers.load(), 2u);
+    // Its place is given back once its end is over, a moment after the client sees it.
+    EXPECT_TRUE(wait_until([&] { return ctx()->probationers == 2; })) << ctx()->probationers.load();
     // One that sends part of a head and half-closes loses its place too, without spinning the loop
     // while it waits (each idle pass waits up to 20 ms).
     {
@@ -2337,7 +2339,7 @@ TEST_F(ShttpdCrowd, APlainCrowdInLineLosesItsPlacesAsUnfinishedHellosDoAndTheOwn
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
         EXPECT_LE(server_->passes() - before, took / 10 + 10);
     }
-    EXPECT_EQ(ctx()->probationers.load(), 2u);
+    EXPECT_TRUE(wait_until([&] { return ctx()->probationers == 2; })) << ctx()->probationers.load();
     // Its mirror: places free, and the two take them in turn and are served.
     holders[0].reset();
     holders[1].reset();
