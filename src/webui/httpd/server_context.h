@@ -77,8 +77,11 @@ struct limits {
     uint64_t max_request_body = 64ULL << 20;  // beyond: 413 (a page takes only what it registered)
     size_t max_connections = 4096;            // beyond: one gives way by the arbiter's policy (arbiter.h)
     size_t fd_reserve = 128;                  // descriptors kept free of connections (files, CGI, logs)
-    int64_t head_timeout_ms = 10000;          // from a request's first byte to the end of its head
-    int64_t idle_timeout_ms = 30000;          // between requests, and without progress within one
+    // From a request's first byte to the end of its head. At the cap an unfinished head gives its
+    // place to a newcomer anyway; below it, a head ended sooner only comes back, over TLS with
+    // another handshake and its signature.
+    int64_t head_timeout_ms = 30000;
+    int64_t idle_timeout_ms = 30000;  // between requests, and without progress within one
     // At the cap an anonymous kept-alive connection gives its place only once it has been idle
     // this long: a browser that asks again sooner (a page's requests, a poll every second) keeps
     // its connection, and newcomers wait in line or in the backlog instead of ending it under its
