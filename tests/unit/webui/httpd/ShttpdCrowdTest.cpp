@@ -411,7 +411,8 @@ TEST_F(ShttpdCrowd, AtTheConnectionCapTheCrowdsUnfinishedHeadsGoBeforeTheOwnersK
     RawClient newcomer(server_->port(), source(4));
     ASSERT_TRUE(newcomer.try_send(hello_request()));
     EXPECT_EQ(newcomer.reply_body(), "hello");
-    ASSERT_TRUE(wait_until([&] { return crowd[0]->closed(); }));
+    // Which of the heads goes depends on the order their bytes were read in, one pass or another.
+    ASSERT_TRUE(wait_until([&] { return std::ranges::any_of(crowd, [](const auto& c) { return c->closed(); }); }));
     EXPECT_FALSE(owner.closed());
     ASSERT_TRUE(owner.try_send(hello_request()));
     EXPECT_EQ(body_of(owner.read_reply()), "hello");
