@@ -159,8 +159,12 @@ TEST(ShttpdAcceptQueue, AResetFloodFromTheOwnersNetworkLeavesTheOwnersNewConnect
             if (depth >= room - room / 16) ++w.full;
         };
     };
-    const auto hellos = [&](int* served, int* retried) {
+    // Each hello samples the backlog as it starts too: on a busy machine the watching thread may
+    // get no turn at all while the few hellos run.
+    const auto hellos = [&](Watch& w, int* served, int* retried) {
+        const auto sample = watching(w);
         for (int i = 0; i < kHellos; ++i) {
+            sample();
             const FreshHello h = fresh_https_hello(server.ssl_port(), "127.0.0.2", 60);
             EXPECT_EQ(h.result, "hello") << i;
             *served += h.result == "hello" ? 1 : 0;
@@ -173,7 +177,7 @@ TEST(ShttpdAcceptQueue, AResetFloodFromTheOwnersNetworkLeavesTheOwnersNewConnect
     int calm_served = 0, calm_retried = 0;
     {
         const Repeating watch(watching(calm), std::chrono::milliseconds(1));
-        hellos(&calm_served, &calm_retried);
+        hellos(calm, &calm_served, &calm_retried);
     }
 
     ResetFlood flood(server.ssl_port(), 4, 10);
@@ -185,7 +189,7 @@ TEST(ShttpdAcceptQueue, AResetFloodFromTheOwnersNetworkLeavesTheOwnersNewConnect
     int served = 0, retried = 0;
     {
         const Repeating watch(watching(flooded), std::chrono::milliseconds(1));
-        hellos(&served, &retried);
+        hellos(flooded, &served, &retried);
     }
     // Served while the flood went on, not after it: it was under way before and still goes on (its
     // processes run at the lowest priority, so on a busy machine they may send nothing while the
