@@ -249,13 +249,13 @@ void Version::replaceTexts(std::string_view versionText, std::string_view releas
 
 std::string Version::asStringNoRelease() const {
     std::string s;
-    if (hasEpoch) s = std::to_string(epoch) + ":";
-    if (version().empty()) {
-        s += UNVERSIONED;
-    } else {
-        s += version();
-    }
+    appendNoRelease(s);
     return s;
+}
+
+void Version::appendNoRelease(std::string& text) const {
+    if (hasEpoch) text.append(std::to_string(epoch)) += ':';
+    text.append(version().empty() ? UNVERSIONED : version());
 }
 
 std::string Version::asString() const {
@@ -265,8 +265,7 @@ std::string Version::asString() const {
 }
 
 void Version::appendTo(std::string& text) const {
-    if (hasEpoch) text.append(std::to_string(epoch)) += ':';
-    text.append(version().empty() ? UNVERSIONED : version());
+    appendNoRelease(text);
     if (!release().empty()) (text += '-').append(release());
 }
 

@@ -44,6 +44,8 @@ public:
     void replaceTexts(std::string_view version, std::string_view release);
 
 private:
+    // asStringNoRelease's text added to the end of `text`.
+    void appendNoRelease(std::string& text) const;
     // Both texts, each with its NUL, stored once for the process and shared by every version that
     // holds them: a repository keeps one version per package by the hundred thousand, and many
     // repeat. Two lengths stand before the first text.
