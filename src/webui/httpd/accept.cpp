@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -560,6 +562,17 @@ constexpr size_t kLineHeadBytes = 8192;
 
 void look_at_line_head(worker* w, connection* c) {
     if (!c->probation || c->tls || c->line_head_looked_at) return;
+    // Past what is looked at without an end, only how much has come is asked; whether it is whole
+    // is asked once its bytes stop (settle_long_line_head).
+    if (c->line_head_seen >= kLineHeadBytes) {
+        int queued = 0;
+        if (::ioctl(c->rem.chan.sock, FIONREAD, &queued) == 0 && static_cast<size_t>(queued) > c->line_head_seen) {
+            c->line_head_seen = static_cast<size_t>(queued);
+            c->heard_ms = w->now_ms;
+            refile(w, c);
+        }
+        return;
+    }
     // Peeked, not read: the request stays in the socket, as in a backlog, until it has a place.
     char head[kLineHeadBytes];
     const ssize_t got = ::recv(c->rem.chan.sock, head, sizeof head, MSG_PEEK | MSG_DONTWAIT);
@@ -573,8 +586,9 @@ void look_at_line_head(worker* w, connection* c) {
     c->line_head_seen = len;
     const long block =
         len < sizeof head && std::memchr(head + seen, '\n', len - seen) == nullptr ? 0 : header_block_length(head, len);
-    // A head not yet whole proves nothing: it waits for the rest as anyone's.
-    if (block == 0 && len < sizeof head) {
+    // A head not yet whole proves nothing: it waits for the rest as anyone's. Nor is one known to
+    // be whole that fills what is looked at: a crowd's would keep their places as whole ones.
+    if (block == 0) {
         refile(w, c);
         return;
     }
@@ -600,6 +614,20 @@ void look_at_line_head(worker* w, connection* c) {
     }
     c->revents |= READY_REMOTE;
     run_connection(w, c);
+}
+
+void settle_long_line_head(worker* w, connection* c) {
+    if (!c->probation || c->tls || c->line_head_looked_at || c->line_head_seen < kLineHeadBytes) return;
+    // Once, when its bytes have stopped: the whole of what came, up to the longest head taken.
+    const size_t limit = c->ctx->limits.max_request_head;
+    std::unique_ptr<char[]> head(new (std::nothrow) char[limit]);
+    if (!head) return;
+    const ssize_t got = ::recv(c->rem.chan.sock, head.get(), limit, MSG_PEEK | MSG_DONTWAIT);
+    // No end within the longest head taken: it would be refused when read, and ends now.
+    if (got <= 0 || header_block_length(head.get(), static_cast<size_t>(got)) == 0) return;
+    c->line_head_looked_at = true;
+    refile(w, c);
+    sync_watches(w, c);
 }
 
 bool settle_probation(connection* c, bool owner) {

@@ -351,6 +351,9 @@ bool line_waiting(const worker* w);
 // A plain connection in line brought bytes: once its head is whole, a standing proof in its cookie
 // takes it a place as the owner's and it is served in this turn. Anything else waits on in line.
 void look_at_line_head(worker* w, connection* c);
+// A plain head in line longer than what look_at_line_head looks at, whose bytes have stopped: it
+// keeps its place as a whole one when it is whole, and else loses it at its limit.
+void settle_long_line_head(worker* w, connection* c);
 // The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
 std::string address_key_of(const sockaddr_storage& sa);
 

@@ -347,6 +347,7 @@ void worker_pass(worker* w, int milliseconds) {
             const bool heard = (c->revents & READY_REMOTE) != 0;
             c->revents = 0;
             if (heard) look_at_line_head(w, c);
+            if (!c->dead && c->deadline_ms <= w->now_ms) settle_long_line_head(w, c);
             if (c->dead || !c->probation || c->deadline_ms > w->now_ms) continue;
         }
         const bool timed = !c->handshaking;

@@ -2287,6 +2287,9 @@ TEST_F(ShttpdCrowd, APlainCrowdInLineLosesItsPlacesAsUnfinishedHellosDoAndTheOwn
         {"sending nothing", "", {}},
         {"dripping a head slower than the gap", unfinished, {"p", std::chrono::milliseconds(500)}},
         {"dripping a head faster than the gap, never whole", unfinished, {"p", std::chrono::milliseconds(50)}},
+        {"dripping a head longer than what is looked at of one, never whole",
+         unfinished + std::string(9000, 'p'),
+         {"p", std::chrono::milliseconds(50)}},
     };
     for (const auto& c : crowds) {
         SCOPED_TRACE(c.what);
@@ -2303,14 +2306,19 @@ TEST_F(ShttpdCrowd, APlainCrowdInLineLosesItsPlacesAsUnfinishedHellosDoAndTheOwn
         holders.clear();
     }
     ASSERT_TRUE(wait_for_connections(ctx(), 0));
-    // A whole head in line; a browser's head that comes in pieces, each within the gap, and is whole
-    // within the line's time; and behind them one dripping that loses its place once that time is
-    // over: the two before it, there longer, still wait.
+    // A whole head in line, and one longer than what is looked at of a head; a browser's head that
+    // comes in pieces, each within the gap, and is whole within the line's time; and behind them one
+    // dripping that loses its place once that time is over: the three before it, there longer, still
+    // wait.
     std::vector<std::unique_ptr<RawClient>> holders;
     ASSERT_NO_FATAL_FAILURE(hold_places(holders));
     RawClient whole(server_->port(), n.stranger());
     ASSERT_TRUE(whole.try_send(hello_request()));
     ASSERT_TRUE(wait_until([&] { return ctx()->probationers == 1; }));
+    RawClient long_whole(server_->port(), "127.1.0.4");
+    ASSERT_TRUE(
+        long_whole.try_send("GET /hello HTTP/1.1\r\nHost: t\r\nX-Pad: " + std::string(20000, 'b') + "\r\n\r\n"));
+    ASSERT_TRUE(wait_until([&] { return ctx()->probationers == 2; }));
     RawClient pieces(server_->port(), "127.1.0.3");
     const std::string head = hello_request();
     // Six pieces: longer in all than the gap, shorter than the line's time.
@@ -2323,9 +2331,10 @@ TEST_F(ShttpdCrowd, APlainCrowdInLineLosesItsPlacesAsUnfinishedHellosDoAndTheOwn
     const Repeating drip([&] { dripping.try_send("p"); }, std::chrono::milliseconds(50));
     ASSERT_TRUE(wait_until([&] { return dripping.closed(); }));
     EXPECT_FALSE(RawClient::wait_readable(whole.fd(), 0));
+    EXPECT_FALSE(RawClient::wait_readable(long_whole.fd(), 0));
     EXPECT_FALSE(RawClient::wait_readable(pieces.fd(), 0));
     // Its place is given back once its end is over, a moment after the client sees it.
-    EXPECT_TRUE(wait_until([&] { return ctx()->probationers == 2; })) << ctx()->probationers.load();
+    EXPECT_TRUE(wait_until([&] { return ctx()->probationers == 3; })) << ctx()->probationers.load();
     // One that sends part of a head and half-closes loses its place too, without spinning the loop
     // while it waits (each idle pass waits up to 20 ms).
     {
@@ -2340,11 +2349,13 @@ TEST_F(ShttpdCrowd, APlainCrowdInLineLosesItsPlacesAsUnfinishedHellosDoAndTheOwn
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
         EXPECT_LE(server_->passes() - before, took / 10 + 10);
     }
-    EXPECT_TRUE(wait_until([&] { return ctx()->probationers == 2; })) << ctx()->probationers.load();
-    // Its mirror: places free, and the two take them in turn and are served.
+    EXPECT_TRUE(wait_until([&] { return ctx()->probationers == 3; })) << ctx()->probationers.load();
+    // Its mirror: places free, and the three take them in turn and are served.
     holders[0].reset();
     holders[1].reset();
+    holders[2].reset();
     EXPECT_EQ(whole.reply_body(), "hello");
+    EXPECT_EQ(long_whole.reply_body(), "hello");
     EXPECT_EQ(pieces.reply_body(), "hello");
     session_table().clear();
 }
