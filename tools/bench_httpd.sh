@@ -28,9 +28,9 @@
 # connections beside a trickling kept-alive crowd. SETWRIGHT_BENCH_PART=crowd, memory, bodies,
 # rates, thin (with the flood and the keep-alive rates), flood, served (the clients beside crowds),
 # hellos (those beside the held ClientHello crowds alone), line (those beside held hellos and a
-# silent plain crowd that fills the rest of the line), owner24 (the held ClientHello crowds on
-# the owner's own ground, SETWRIGHT_BENCH_REPEAT rounds, 3, of SETWRIGHT_BENCH_SERVED_SECONDS, 40)
-# or heads runs only that part.
+# plain crowd, silent or with heads never whole, that fills the rest of the line), owner24 (the
+# held ClientHello crowds on the owner's own ground, SETWRIGHT_BENCH_REPEAT rounds, 3, of
+# SETWRIGHT_BENCH_SERVED_SECONDS, 40) or heads runs only that part.
 # Writes only into build-bench and a private temporary directory (and, for the IPv6 crowds, a
 # local route of fd00:1::/32 on the loopback, taken away at exit); every server it starts is
 # stopped by its process id at exit.
@@ -734,10 +734,13 @@ served_owner24() {
     echo "(goal: each client served wherever nginx serves it, the server's CPU within 2x nginx's)"
 }
 # Above the cap with places and part of the line held by ClientHellos: a plain crowd that sends
-# nothing fills the rest of the line, and the owner's fresh plain connections come through it.
+# nothing, or a head too long to be looked at whole and never ends it, fills the rest of the line,
+# and the owner's fresh plain connections come through it.
 line_rows() {
     served_row "4,400 held hellos + 600 silent plain, /24s" 127.0.0.1 "https hello 4400 1 thin4 SECONDS" \
         "http silent 600 1 thin4b SECONDS"
+    served_row "4,400 held hellos + 600 9 KB heads, /24s" 127.0.0.1 "https hello 4400 1 thin4 SECONDS" \
+        "http longheads 600 1 thin4b SECONDS"
 }
 # Those rows alone (SETWRIGHT_BENCH_PART=line), beside the clients alone.
 served_line() {

@@ -991,6 +991,10 @@ def main():
         held(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), client_hello()[:60])
     elif mode == "replay":
         held(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), owners_resumed_hello(int(a[2]), a[7]))
+    elif mode == "longheads":
+        # A head longer than a server looks at of one for a cookie, never whole.
+        held(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]),
+             b"GET /small.css HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + b"p" * 9000)
     elif mode == "idle":
         held(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]),
              b"GET /small.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")

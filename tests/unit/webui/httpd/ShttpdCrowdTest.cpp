@@ -2306,26 +2306,28 @@ TEST_F(ShttpdCrowd, APlainCrowdInLineLosesItsPlacesAsUnfinishedHellosDoAndTheOwn
         holders.clear();
     }
     ASSERT_TRUE(wait_for_connections(ctx(), 0));
-    // A whole head in line, and one longer than what is looked at of a head; a browser's head that
-    // comes in pieces, each within the gap, and is whole within the line's time; and behind them one
-    // dripping that loses its place once that time is over: the three before it, there longer, still
-    // wait.
+    // A whole head in line; browsers' heads that come in pieces, each within the gap, and are whole
+    // within the line's time, one of them longer than what is looked at of a head; and behind them
+    // one dripping that loses its place once that time is over: the three before it, there longer,
+    // still wait.
     std::vector<std::unique_ptr<RawClient>> holders;
     ASSERT_NO_FATAL_FAILURE(hold_places(holders));
     RawClient whole(server_->port(), n.stranger());
     ASSERT_TRUE(whole.try_send(hello_request()));
     ASSERT_TRUE(wait_until([&] { return ctx()->probationers == 1; }));
+    // Pieces longer in all than the gap, shorter than the line's time.
+    const auto send_in_pieces = [](RawClient& client, const std::string& head, size_t piece) {
+        for (size_t at = 0; at < head.size(); at += piece) {
+            ASSERT_TRUE(client.try_send(head.substr(at, piece))) << at;
+            if (at + piece < head.size()) EXPECT_FALSE(RawClient::wait_readable(client.fd(), 100)) << at;  // its pace
+        }
+    };
     RawClient long_whole(server_->port(), "127.1.0.4");
-    ASSERT_TRUE(
-        long_whole.try_send("GET /hello HTTP/1.1\r\nHost: t\r\nX-Pad: " + std::string(20000, 'b') + "\r\n\r\n"));
+    ASSERT_NO_FATAL_FAILURE(send_in_pieces(
+        long_whole, "GET /hello HTTP/1.1\r\nHost: t\r\nX-Pad: " + std::string(20000, 'b') + "\r\n\r\n", 4000));
     ASSERT_TRUE(wait_until([&] { return ctx()->probationers == 2; }));
     RawClient pieces(server_->port(), "127.1.0.3");
-    const std::string head = hello_request();
-    // Six pieces: longer in all than the gap, shorter than the line's time.
-    for (size_t at = 0; at < head.size(); at += 6) {
-        ASSERT_TRUE(pieces.try_send(head.substr(at, 6))) << at;
-        if (at + 6 < head.size()) EXPECT_FALSE(RawClient::wait_readable(pieces.fd(), 100)) << at;  // its pace
-    }
+    ASSERT_NO_FATAL_FAILURE(send_in_pieces(pieces, hello_request(), 6));
     RawClient dripping(server_->port(), n.member(0));
     ASSERT_TRUE(dripping.try_send(unfinished));
     const Repeating drip([&] { dripping.try_send("p"); }, std::chrono::milliseconds(50));
