@@ -78,11 +78,12 @@ terminate_while_idle() {
     left_as_found "SIGTERM"
 }
 
-# SIGTERM while the job's download of its packages does not end: web mode says that it waits for the
-# step, on its terminal and on the progress page, which it still serves while it starts nothing new
-# (only the terminal says that a further signal stops at once); a second signal (Ctrl-C) restores
-# APT's sources, frees the lock and ends the run at once, the download with it.
-second_signal_while_the_step_runs() {
+# SIGTERM while the job's download of its packages is held, its progress page following it: the
+# download is stopped, and web mode says that it waits for the step, on its terminal and on the
+# progress page, which it still serves while it starts nothing new (only the terminal says that a
+# further signal stops at once) until the page has the outcome; a second signal (Ctrl-C) ends that
+# wait at once, APT's sources restored and the lock freed.
+second_signal_while_web_mode_stops() {
     # Once the job is asked for, its download (the job takes the plan resolved before) is held at the
     # gate; apt-get's other calls are apt-get's.
     mv /usr/bin/apt-get /usr/bin/apt-get.real
@@ -102,6 +103,10 @@ second_signal_while_the_step_runs() {
     expect_status ok "settings of the job"
     wait_until 300 test -e /tmp/resolution-held
     [[ -e $LIST ]] || fail "the run's list file is not in place while the job runs"
+    # The browser's page follows the job: the stop is told to it once the step has ended, however
+    # long this test takes to ask.
+    ask get_progress
+    expect_status ok "progress while the job runs"
     kill -TERM "$WEB_PID"
     local waiting="Waiting for the current installation step to stop"
     wait_until 60 grep -q "$waiting" "$work/err"
@@ -117,7 +122,7 @@ second_signal_while_the_step_runs() {
     expect_status error "a new pass while web mode stops"
     grep -q "The installer is stopping and starts nothing new" <<<"$answer" || fail "refusal while stopping: $answer"
     serving || fail "the web server closed while the run stops"
-    kill -0 "$WEB_PID" 2>/dev/null || fail "web mode ended before its job's step; log: $(tail -n 30 "$LOG")"
+    kill -0 "$WEB_PID" 2>/dev/null || fail "web mode ended before its page had the outcome; log: $(tail -n 30 "$LOG")"
     kill -INT "$WEB_PID"
     wait_gone 30 "$WEB_PID"
     assert_eq 1 "$EXIT_STATUS" "exit code of web mode stopped at once"
@@ -264,7 +269,7 @@ port_taken() {
 cases=("$@")
 ((${#cases[@]})) || cases=(client_leaves_before_its_answer planted_socket_path terminate_while_idle
     web_server_ends_with_its_parent web_server_dies port_taken interrupt_during_index_update
-    second_signal_while_the_step_runs signals_while_the_package_tool_runs web_server_gone_while_the_job_runs)
+    second_signal_while_web_mode_stops signals_while_the_package_tool_runs web_server_gone_while_the_job_runs)
 for case in "${cases[@]}"; do
     "$case"
     echo "$case ok"
