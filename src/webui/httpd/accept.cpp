@@ -618,13 +618,21 @@ void look_at_line_head(worker* w, connection* c) {
 
 void settle_long_line_head(worker* w, connection* c) {
     if (!c->probation || c->tls || c->line_head_looked_at || c->line_head_seen < kLineHeadBytes) return;
-    // Once, when its bytes have stopped: the whole of what came, up to the longest head taken.
+    // Once, when its bytes have stopped: the whole of what came, up to the longest head taken, into
+    // room kept for it (a crowd of such heads would otherwise take and give back as much each time).
     const size_t limit = c->ctx->limits.max_request_head;
-    std::unique_ptr<char[]> head(new (std::nothrow) char[limit]);
-    if (!head) return;
-    const ssize_t got = ::recv(c->rem.chan.sock, head.get(), limit, MSG_PEEK | MSG_DONTWAIT);
-    // No end within the longest head taken: it would be refused when read, and ends now.
-    if (got <= 0 || header_block_length(head.get(), static_cast<size_t>(got)) == 0) return;
+    static thread_local std::unique_ptr<char[]> room;
+    static thread_local size_t room_size = 0;
+    if (room_size < limit) {
+        room.reset(new (std::nothrow) char[limit]);
+        room_size = room ? limit : 0;
+    }
+    if (!room) return;
+    char* head = room.get();
+    const ssize_t got = ::recv(c->rem.chan.sock, head, limit, MSG_PEEK | MSG_DONTWAIT);
+    // Not whole: it ends at its limit, as a short one does (one with no end within the longest head
+    // taken would be refused when read).
+    if (got <= 0 || header_block_length(head, static_cast<size_t>(got)) == 0) return;
     c->line_head_looked_at = true;
     refile(w, c);
     sync_watches(w, c);
