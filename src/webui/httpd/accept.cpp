@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "webui/httpd/connection.h"
 
@@ -621,18 +621,16 @@ void settle_long_line_head(worker* w, connection* c) {
     // Once, when its bytes have stopped: the whole of what came, up to the longest head taken, into
     // room kept for it (a crowd of such heads would otherwise take and give back as much each time).
     const size_t limit = c->ctx->limits.max_request_head;
-    static thread_local std::unique_ptr<char[]> room;
-    static thread_local size_t room_size = 0;
-    if (room_size < limit) {
-        room.reset(new (std::nothrow) char[limit]);
-        room_size = room ? limit : 0;
+    static thread_local std::vector<char> room;
+    try {
+        if (room.size() < limit) room.resize(limit);
+    } catch (const std::bad_alloc&) {
+        return;
     }
-    if (!room) return;
-    char* head = room.get();
-    const ssize_t got = ::recv(c->rem.chan.sock, head, limit, MSG_PEEK | MSG_DONTWAIT);
+    const ssize_t got = ::recv(c->rem.chan.sock, room.data(), limit, MSG_PEEK | MSG_DONTWAIT);
     // Not whole: it ends at its limit, as a short one does (one with no end within the longest head
     // taken would be refused when read).
-    if (got <= 0 || header_block_length(head, static_cast<size_t>(got)) == 0) return;
+    if (got <= 0 || header_block_length(room.data(), static_cast<size_t>(got)) == 0) return;
     c->line_head_looked_at = true;
     refile(w, c);
     sync_watches(w, c);
